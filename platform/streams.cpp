@@ -1,0 +1,278 @@
+#include "platform/streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quorvane {
+
+// ---- TStream ----
+
+int64_t TStream::Size() {
+    const int64_t here = Seek(0, TSeekOrigin::soCurrent);
+    const int64_t end = Seek(0, TSeekOrigin::soEnd);
+    Seek(here, TSeekOrigin::soBeginning);
+    return end;
+}
+
+int64_t TStream::Remaining() {
+    const int64_t here = Position();
+    return std::max<int64_t>(0, Size() - here);
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+    if (count < 0 || (count > 0 && Read(buffer, count) != count)) {
+        throw EReadError();
+    }
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+    if (count < 0 || (count > 0 && Write(buffer, count) != count)) {
+        throw EWriteError();
+    }
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
+    int64_t left = count;
+    while (left > 0) {
+        const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(buffer.size()));
+        source.ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        left -= n;
+    }
+    return count;
+}
+
+// ---- TMemoryStream ----
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+    if (count <= 0 || position_ >= Size()) {
+        return 0;
+    }
+    const int64_t n = std::min(count, Size() - position_);
+    std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const int64_t end = position_ + count;
+    if (end > Size()) {
+        data_.resize(static_cast<size_t>(end));
+    }
+    std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    switch (origin) {
+    case TSeekOrigin::soBeginning:
+        position_ = offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        position_ += offset;
+        break;
+    case TSeekOrigin::soEnd:
+        position_ = Size() + offset;
+        break;
+    }
+    return position_;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+    data_.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+    position_ = std::min(position_, Size());
+}
+
+void TMemoryStream::Clear() {
+    data_.clear();
+    data_.shrink_to_fit();
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+    source.SetPosition(0);
+    const int64_t size = source.Size();
+    data_.resize(static_cast<size_t>(size));
+    source.ReadBuffer(data_.data(), size);
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileMode::fmOpenRead);
+    LoadFromStream(file);
+}
+
+std::vector<uint8_t> TMemoryStream::TakeBytes() {
+    position_ = 0;
+    return std::exchange(data_, {});
+}
+
+// ---- TFileStream ----
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
+    if (mode == TFileMode::fmOpenRead) {
+        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ < 0) {
+            throw EFOpenError(fileName);
+        }
+    } else {
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            throw EFCreateError(fileName);
+        }
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+namespace {
+
+int64_t ReadAll(int fd, void* buffer, int64_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, out + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+int64_t WriteAll(int fd, const void* buffer, int64_t count) {
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, in + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+int64_t SeekFd(int fd, int64_t offset, TSeekOrigin origin) {
+    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                          : SEEK_END;
+    const off_t result = ::lseek(fd, static_cast<off_t>(offset), whence);
+    return result < 0 ? -1 : static_cast<int64_t>(result);
+}
+
+} // namespace
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+    return count <= 0 ? 0 : ReadAll(fd_, buffer, count);
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+    return count <= 0 ? 0 : WriteAll(fd_, buffer, count);
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return SeekFd(fd_, offset, origin);
+}
+
+// ---- TCommitFileStream ----
+
+TCommitFileStream::TCommitFileStream(const std::string& fileName) : fileName_(fileName) {
+    namespace fs = std::filesystem;
+    const fs::path target(fileName);
+    if (fileName.empty() || !target.has_filename()) {
+        throw EFCreateError(fileName);
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        throw EFCreateError(fileName);
+    }
+    tempName_ = pattern;
+    // mkstemp makes the file private; give it the permissions an ordinary new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+}
+
+TCommitFileStream::~TCommitFileStream() {
+    Discard();
+}
+
+void TCommitFileStream::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempName_.empty()) {
+        ::unlink(tempName_.c_str());
+        tempName_.clear();
+    }
+}
+
+int64_t TCommitFileStream::Read(void* buffer, int64_t count) {
+    return fd_ < 0 || count <= 0 ? 0 : ReadAll(fd_, buffer, count);
+}
+
+int64_t TCommitFileStream::Write(const void* buffer, int64_t count) {
+    if (count <= 0) {
+        return 0;
+    }
+    if (fd_ < 0 || WriteAll(fd_, buffer, count) != count) {
+        Discard();
+        throw EFWriteError(fileName_);
+    }
+    return count;
+}
+
+int64_t TCommitFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return fd_ < 0 ? -1 : SeekFd(fd_, offset, origin);
+}
+
+void TCommitFileStream::Commit() {
+    if (fd_ < 0 || ::fsync(fd_) != 0 || ::close(std::exchange(fd_, -1)) != 0 ||
+        ::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+        Discard();
+        throw EFWriteError(fileName_);
+    }
+    tempName_.clear();
+}
+
+void WriteFileAtomically(const std::string& fileName, const void* data, int64_t count) {
+    TCommitFileStream file(fileName);
+    file.WriteBuffer(data, count);
+    file.Commit();
+}
+
+} // namespace quorvane

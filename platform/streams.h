@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/exception.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// Stream errors carry the run-time library's exact texts.
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+};
+class EWriteError : public EStreamError {
+public:
+    EWriteError() : EStreamError("Stream write error") {}
+};
+class EFOpenError : public EStreamError {
+public:
+    explicit EFOpenError(const std::string& fileName)
+        : EStreamError(FormatMessage("Unable to open file \"%s\"", fileName)) {}
+};
+class EFCreateError : public EStreamError {
+public:
+    explicit EFCreateError(const std::string& fileName)
+        : EStreamError(FormatMessage("Unable to create file \"%s\"", fileName)) {}
+};
+class EFWriteError : public EStreamError {
+public:
+    explicit EFWriteError(const std::string& fileName)
+        : EStreamError(FormatMessage("Unable to write file \"%s\"", fileName)) {}
+};
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// A seekable sequence of bytes. Read and Write move as far as they can and return the count
+// moved; ReadBuffer and WriteBuffer move exactly the count or raise.
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+    virtual int64_t Size();
+    // Bytes from the position to the end (0 when the position lies beyond it).
+    int64_t Remaining();
+
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count);
+    // Copies count bytes from source's position; count 0 copies the whole source from its start.
+    int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// A stream over a growing block of memory.
+class TMemoryStream : public TStream {
+public:
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+
+    const uint8_t* Memory() const { return data_.data(); }
+    uint8_t* Memory() { return data_.data(); }
+    void SetSize(int64_t size);
+    void Clear();
+    void LoadFromStream(TStream& source);
+    void LoadFromFile(const std::string& fileName);
+    std::vector<uint8_t> TakeBytes();
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+enum class TFileMode { fmOpenRead, fmCreate };
+
+// A stream over a file on disk. fmCreate truncates or creates the file in place; writers of
+// user files go through TCommitFileStream instead, which never leaves a half-written file.
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& fileName, TFileMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    int fd_ = -1;
+};
+
+// Writes a file so that it appears whole or not at all: the bytes go to a temporary file in the
+// target's folder, and Commit() flushes it to disk and puts it in the target's place. Destroyed
+// without a commit, or after any failure, it removes the temporary and leaves the target as it
+// was. Failures name the target: "Unable to create file" when the folder takes no new file,
+// "Unable to write file" when a write, the flush or the replacement fails.
+class TCommitFileStream : public TStream {
+public:
+    explicit TCommitFileStream(const std::string& fileName);
+    ~TCommitFileStream() override;
+    TCommitFileStream(const TCommitFileStream&) = delete;
+    TCommitFileStream& operator=(const TCommitFileStream&) = delete;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    void Commit();
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    void Discard();
+
+    std::string fileName_;
+    std::string tempName_;
+    int fd_ = -1;
+};
+
+// Writes bytes to fileName through a TCommitFileStream.
+void WriteFileAtomically(const std::string& fileName, const void* data, int64_t count);
+
+} // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quorvane {
+
+class TStream;
+class TvxCanvas;
+
+// A bitmap of 32-bit pixels with premultiplied alpha: bytes red, green, blue, alpha in memory,
+// rows top to bottom, no padding between rows.
+class TvxBitmap {
+public:
+    TvxBitmap(int width, int height);
+    ~TvxBitmap();
+    TvxBitmap(const TvxBitmap&) = delete;
+    TvxBitmap& operator=(const TvxBitmap&) = delete;
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    // Resizes to width x height with all pixels 0; keeps the pixels when the size is the same.
+    void SetSize(int width, int height);
+    // Fills every pixel with the colour (0xAARRGGBB), premultiplied.
+    void Clear(TAlphaColor color);
+
+    uint8_t* ScanLine(int y) { return image_.scanLine(y); }
+    const uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
+    uint8_t* Bits() { return image_.bits(); }
+    const uint8_t* Bits() const { return image_.constBits(); }
+
+    TvxCanvas& Canvas();
+
+    // The pixels as a QImage in Format_RGBA8888_Premultiplied (shares the data).
+    const QImage& Image() const { return image_; }
+    QImage& Image() { return image_; }
+
+    // Writes the bitmap as an image file chosen by the lower-cased extension of fileName:
+    // ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".jp2". Any other extension raises an
+    // error naming the file; a failed write leaves no file behind.
+    void SaveToFile(const std::string& fileName, const std::string& params = "");
+    // Writes the bitmap to a stream in an image format named like QImageWriter's ("png", ...).
+    void SaveToStream(TStream& stream, const std::string& format);
+
+private:
+    QImage image_;
+    std::unique_ptr<TvxCanvas> canvas_;
+};
+
+} // namespace quorvane
