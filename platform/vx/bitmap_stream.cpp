@@ -1,0 +1,21 @@
+#include "platform/streams.h"
+#include "platform/vx/bitmap.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace quorvane {
+
+void TvxBitmap::SaveToStream(TStream& stream, const std::string& format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArray::fromStdString(format));
+    // The writer converts premultiplied pixels to the straight colours image files hold.
+    if (!writer.write(image_)) {
+        throw Exception("Unable to encode the image as " + format + ": " +
+                        writer.errorString().toStdString());
+    }
+    stream.WriteBuffer(buffer.data().constData(), buffer.data().size());
+}
+
+} // namespace quorvane
