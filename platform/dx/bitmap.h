@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/exception.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+class TdxCanvas;
+
+// Raised by TdxBitmap::LoadFromFile for a file that cannot be read or decoded.
+class EdxBitmapError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Width x Height pixels of four bytes: red, green, blue, alpha (straight, not premultiplied).
+// Rows follow OpenGL's order: the first row in memory is the one at texture coordinate 0 (for
+// a loaded image its top row) and, for a render target, the bottom row of the picture.
+class TdxBitmap {
+public:
+    TdxBitmap();
+    TdxBitmap(int width, int height);
+    ~TdxBitmap();
+    TdxBitmap(const TdxBitmap&) = delete;
+    TdxBitmap& operator=(const TdxBitmap&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // New pixels, all 0, only when the size differs. Raises an error for a negative size.
+    void SetSize(int width, int height);
+    uint8_t* Bits() { return bits_.data(); }
+    const uint8_t* Bits() const { return bits_.data(); }
+
+    // Reads an image file (PNG, JPEG, TGA, BMP, GIF and others) and takes its size. Raises
+    // EdxBitmapError naming the file when it cannot be opened or decoded; the bitmap then keeps
+    // what it held.
+    void LoadFromFile(const std::string& fileName);
+
+    // The OpenGL canvas that draws into a buffer of this bitmap's size and reads it back into
+    // Bits; made on first use and kept (see platform/render/canvas.h).
+    TdxCanvas& Canvas();
+
+    // Grows by one whenever the pixels are replaced other than by the canvas; the renderer
+    // refreshes a texture made from the bitmap when it differs.
+    uint64_t Revision() const { return revision_; }
+    void Changed() { ++revision_; }
+
+    // Texture objects the renderer keeps for this bitmap; freed with it.
+    struct RenderCache {
+        virtual ~RenderCache() = default;
+    };
+    RenderCache* Cache() const { return cache_.get(); }
+    void SetCache(std::unique_ptr<RenderCache> cache) const { cache_ = std::move(cache); }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> bits_;
+    uint64_t revision_ = 0;
+    mutable std::unique_ptr<RenderCache> cache_;
+    std::unique_ptr<TdxCanvas> canvas_;
+};
+
+} // namespace quorvane
