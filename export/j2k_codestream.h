@@ -1,0 +1,15 @@
+#pragma once
+
+#include "export/jp2_byte_stream.h"
+
+#include <openjpeg.h>
+
+namespace quorvane {
+
+// Has OpenJPEG encode the image as a lossless J2K codestream (six resolutions, one layer at
+// rate 0: reversible 5/3 wavelet, no rate limit) and writes it at the stream's position, leaving
+// the position after its last byte. Raises EJpeg2000Error "Failed to encode image" when the
+// library fails.
+void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio);
+
+} // namespace quorvane

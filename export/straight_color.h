@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// Bitmaps hold colours premultiplied by alpha, while every icon format takes colours straight
+// and applies its mask or opacity channel on top. These give back the straight colour.
+
+// The straight value of colour byte c of a pixel with alpha a: c x 255 / a rounded to nearest,
+// at most 255; 0 for a fully transparent pixel.
+constexpr uint8_t StraightColor(uint32_t c, uint32_t a) {
+    if (a == 255) {
+        return static_cast<uint8_t>(c);
+    }
+    if (a == 0) {
+        return 0;
+    }
+    const uint32_t value = (c * 255 + a / 2) / a;
+    return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+// Converts count premultiplied pixels (bytes red, green, blue, alpha) into straight pixels in
+// the same byte order; source and dest may be the same.
+void StraightenPixels(const uint8_t* source, uint8_t* dest, int count);
+
+} // namespace quorvane
