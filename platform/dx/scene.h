@@ -46,12 +46,12 @@ public:
     void SetAmbient(const std::string& text) { SetAmbientColor(dxStrToColor(text)); }
 
     // These references own nothing and read null once the object is freed.
-    TdxCamera* Camera() const { return camera_.Get(); }
+    TdxCamera* Camera() const;
     void SetCamera(TdxCamera* camera);
-    TdxBitmapList* BitmapList() const { return bitmapList_.Get(); }
+    TdxBitmapList* BitmapList() const;
     void SetBitmapList(TdxBitmapList* list);
-    TdxVisualObject* Root() const { return root_.Get(); }
-    void SetRoot(TdxVisualObject* root) { root_ = root; }
+    TdxVisualObject* Root() const;
+    void SetRoot(TdxVisualObject* root);
 
     // The canvas of the view showing the scene (set by the view), or nullptr.
     TdxCanvas* Canvas() const { return canvas_; }

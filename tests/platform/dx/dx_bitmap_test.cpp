@@ -1,0 +1,87 @@
+#include "platform/dx/bitmap_list.h"
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quorvane {
+namespace {
+
+class BitmapFiles : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) { return (folder / name).string(); }
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("quorvane-dx-bitmap-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(BitmapFiles, LoadsAnImageTopRowFirstAsRgba) {
+    QImage image(2, 2, QImage::Format_RGBA8888);
+    image.setPixelColor(0, 0, QColor(255, 0, 0, 255));
+    image.setPixelColor(1, 0, QColor(0, 255, 0, 128));
+    image.setPixelColor(0, 1, QColor(0, 0, 255, 255));
+    image.setPixelColor(1, 1, QColor(10, 20, 30, 0));
+    ASSERT_TRUE(image.save(QString::fromStdString(PathOf("a.png"))));
+
+    TdxBitmap bitmap;
+    const uint64_t revision = bitmap.Revision();
+    bitmap.LoadFromFile(PathOf("a.png"));
+    ASSERT_EQ(bitmap.Width(), 2);
+    ASSERT_EQ(bitmap.Height(), 2);
+    const std::vector<uint8_t> bytes(bitmap.Bits(), bitmap.Bits() + 16);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 10, 20,
+                                           30, 0}));
+    EXPECT_NE(bitmap.Revision(), revision);
+}
+
+TEST_F(BitmapFiles, AnUndecodableFileRaisesNamingItAndKeepsThePixels) {
+    TdxBitmap bitmap(1, 1);
+    std::ofstream(PathOf("broken.png")) << "not an image";
+    try {
+        bitmap.LoadFromFile(PathOf("broken.png"));
+        FAIL() << "no error";
+    } catch (const EdxBitmapError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot read the image \"" + PathOf("broken.png")),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(bitmap.Width(), 1);
+    try {
+        bitmap.LoadFromFile(PathOf("missing.png"));
+        FAIL() << "no error";
+    } catch (const EdxBitmapError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + PathOf("missing.png") + "\"");
+    }
+}
+
+TEST(Bitmap, SetSizeKeepsPixelsOnlyForTheSameSize) {
+    TdxBitmap bitmap(2, 1);
+    bitmap.Bits()[0] = 7;
+    bitmap.SetSize(2, 1);
+    EXPECT_EQ(bitmap.Bits()[0], 7);
+    bitmap.SetSize(1, 2);
+    EXPECT_EQ(bitmap.Bits()[0], 0);
+    EXPECT_THROW(bitmap.SetSize(-1, 2), EdxBitmapError);
+}
+
+TEST(BitmapList, ItemsAreFoundByNameInOrder) {
+    TdxBitmapList list;
+    list.Bitmaps().Add().SetName("wood.tga");
+    list.Bitmaps().Add().SetName("wood.tga");
+    list.Bitmaps().Add().SetName("Metal.jpg");
+    EXPECT_EQ(list.Bitmaps().Count(), 3);
+    EXPECT_EQ(list.Bitmaps().Find("wood.tga"), &list.Bitmaps().Items(0));
+    EXPECT_EQ(list.Bitmaps().Find("metal.jpg"), nullptr);
+    EXPECT_THROW(list.Bitmaps().Items(3), EListError);
+    list.Bitmaps().Clear();
+    EXPECT_EQ(list.Bitmaps().Count(), 0);
+}
+
+} // namespace
+} // namespace quorvane
