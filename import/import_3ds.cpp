@@ -1,0 +1,81 @@
+#include "import/import_3ds.h"
+
+#include "import/file3ds.h"
+#include "import/import_frame.h"
+#include "import/mesh_builder_3ds.h"
+#include "import/mesh_material_3ds.h"
+#include "import/mesh_placement.h"
+#include "import/model_box.h"
+#include "platform/dx/dummy.h"
+#include "platform/dx/mesh.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+// The mesh at index when it makes a scene mesh, else null.
+TMesh3DS* UsableMesh(TObjectList& objects, int32_t index) {
+    TMesh3DS* mesh = objects.GetMesh(index);
+    return mesh && !mesh->Hidden && mesh->Vertices.size() >= 3 ? mesh : nullptr;
+}
+
+void Renormalise(TdxDummy& node) {
+    const float s = 1.0f / std::max({node.Width(), node.Height(), node.Depth()});
+    node.SetWidth(s * node.Width());
+    node.SetHeight(s * node.Height());
+    node.SetDepth(s * node.Depth());
+}
+
+} // namespace
+
+void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStream& Stream,
+                    TdxDummy* Owner3D, TdxObject* Extra) {
+    TImportFrame frame(*Owner3D, BitmapList);
+    TFile3DS reader;
+    reader.LoadFromStream(Stream);
+    TObjectList& objects = reader.Objects();
+    const int32_t meshCount = objects.GetMeshCount();
+
+    TModelBox modelBox;
+    for (int32_t i = 0; i < meshCount; ++i) {
+        if (const TMesh3DS* mesh = UsableMesh(objects, i)) {
+            for (const TPoint3DS& p : mesh->Vertices) {
+                modelBox.Widen(p.X, p.Y, p.Z);
+            }
+        }
+    }
+    modelBox.ApplyFlatZ();
+    const float g = modelBox.Scale();
+
+    TMeshBuilder3DS builder;
+    TMaterialApplier3DS materials(FileName, BitmapList);
+    for (int32_t i = 0; i < meshCount; ++i) {
+        const TMesh3DS* source = UsableMesh(objects, i);
+        if (!source) {
+            continue;
+        }
+        TBuiltMesh3DS built = builder.Build(*source);
+        TModelBox meshBox;
+        meshBox.Widen(built.Vertices);
+        meshBox.ApplyFlatAll();
+        MoveIntoUnitCube(built.Vertices, meshBox);
+        TdxMesh& mesh = PlaceMesh(*Owner3D, std::move(built.Vertices), std::move(built.Indices),
+                                  meshBox, g, modelBox, source->Name);
+        if (!source->MaterialGroups.empty()) {
+            const std::string& name = source->MaterialGroups.front().MaterialName;
+            if (const TMaterial3DS* material = reader.Materials().GetMaterialByName(name)) {
+                materials.Apply(mesh, *material);
+            }
+        }
+        FinishMesh(mesh);
+    }
+
+    if (Extra) {
+        Owner3D->CloneInto(*Extra);
+    }
+    Renormalise(*Owner3D);
+}
+
+} // namespace quorvane

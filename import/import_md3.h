@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dx/vector.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvane {
+
+class TStream;
+class TdxBitmapList;
+class TdxDummy;
+class TdxObject;
+
+// Replaces the children of the model node Owner3D with one mesh per surface of the MD3 file in
+// Stream, in file order, from each surface's first frame: positions in units of 1/64, texture
+// coordinates as stored, normals decoded from the packed bytes, triangles in the file's corner
+// order. The node first takes the model's proportions with its largest side 1; the meshes are
+// placed in it so that the model is centred on it. BitmapList, when given, is cleared; FileName
+// and Extra are not used.
+//
+// Reader errors ("Range check error", "Out of memory") pass to the caller, and a triangle naming
+// a vertex outside its surface raises "Invalid MD3 file: a triangle names a vertex that does not
+// exist.". Whatever happens, the node is visible again and the scene's update ended on return,
+// and the meshes finished before an error stay under the node.
+void ImportMD3Model(const std::string& FileName, TdxBitmapList* BitmapList, TStream& Stream,
+                    TdxDummy* Owner3D, TdxObject* Extra);
+
+// The unit normal that an MD3 vertex packs in two bytes: b1 is the latitude and b0 the
+// longitude, in steps of 2 pi / 255.
+TdxVector DecodeMD3Normal(uint8_t b0, uint8_t b1);
+
+} // namespace quorvane

@@ -1,0 +1,70 @@
+#include "import/mesh_material_3ds.h"
+
+#include "import/material3ds.h"
+#include "import/texture_lookup.h"
+#include "platform/dx/bitmap_list.h"
+#include "platform/dx/mesh.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quorvane {
+
+namespace {
+
+uint32_t ColourByte(float component) {
+    const double value = std::trunc(static_cast<double>(component) * 255.0);
+    // What fits a 64-bit integer keeps its low eight bits, as the two's complement has them.
+    if (!(std::fabs(value) < 9.2e18)) {
+        throw Exception("Invalid floating point operation");
+    }
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xFF);
+}
+
+void CopyPixels(const TdxBitmap& source, TdxBitmap& target) {
+    target.SetSize(source.Width(), source.Height());
+    std::memcpy(target.Bits(), source.Bits(),
+                static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height()) * 4);
+    target.Changed();
+}
+
+} // namespace
+
+void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material) {
+    const TRGB3DS& diffuse = material.Diffuse;
+    mesh.Material().SetDiffuseColor(0xFF000000u | ColourByte(diffuse.R) << 16 |
+                                    ColourByte(diffuse.G) << 8 | ColourByte(diffuse.B));
+
+    const std::string& mapName = material.TextureMap.Map.MapName;
+    if (mapName.empty() || !bitmapList_) {
+        return;
+    }
+    const std::string path = FindTextureFile(modelFileName_, mapName);
+    if (path.empty()) {
+        return;
+    }
+    const TdxBitmap* image = Image(path);
+    if (!image) {
+        return;
+    }
+    TdxBitmapStream& item = bitmapList_->Bitmaps().Add();
+    item.SetName(mapName);
+    CopyPixels(*image, item.Bitmap());
+    mesh.Material().SetBitmap(mapName);
+}
+
+const TdxBitmap* TMaterialApplier3DS::Image(const std::string& path) {
+    const auto known = images_.find(path);
+    if (known != images_.end()) {
+        return known->second.get();
+    }
+    auto image = std::make_unique<TdxBitmap>();
+    try {
+        image->LoadFromFile(path);
+    } catch (const EdxBitmapError&) {
+        image.reset();
+    }
+    return images_.emplace(path, std::move(image)).first->second.get();
+}
+
+} // namespace quorvane

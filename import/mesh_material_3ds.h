@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/dx/bitmap.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace quorvane {
+
+struct TMaterial3DS;
+class TdxBitmapList;
+class TdxMesh;
+
+// Gives meshes of one 3DS import their material's diffuse colour and texture. Each textured
+// mesh gets a texture item of its own, named by the map name; an image file is decoded once per
+// import however many meshes use it.
+class TMaterialApplier3DS {
+public:
+    // bitmapList may be null: the meshes then get their colours and no texture.
+    TMaterialApplier3DS(const std::string& modelFileName, TdxBitmapList* bitmapList)
+        : modelFileName_(modelFileName), bitmapList_(bitmapList) {}
+
+    // Diffuse colour: opaque, each of red, green and blue the low eight bits of
+    // Trunc(component x 255), so 1.0 gives 255 and 0.5 gives 127. A component that is not a
+    // finite number raises "Invalid floating point operation". Texture: when the map's file
+    // exists in the model's folder (see FindTextureFile) and decodes; otherwise the mesh keeps
+    // its colour alone.
+    void Apply(TdxMesh& mesh, const TMaterial3DS& material);
+
+private:
+    // The decoded image at path, or null when it cannot be read.
+    const TdxBitmap* Image(const std::string& path);
+
+    std::string modelFileName_;
+    TdxBitmapList* bitmapList_;
+    std::map<std::string, std::unique_ptr<TdxBitmap>> images_;
+};
+
+} // namespace quorvane
