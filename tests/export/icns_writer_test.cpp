@@ -158,6 +158,31 @@ TEST(EncodeIcnsElement, WritesStraightColoursAndTheAlphaAsMask) {
     }
 }
 
+TEST(SaveIcnsFile, ScalesSourcesOfOtherSizes) {
+    TempFolder folder;
+    // Premultiplied (100, 50, 25, 200) is straight (128, 64, 32, 200), whatever the scale.
+    const Icons icons = MakeIcons([](int) { return test::MakeUniform(40, {100, 50, 25, 200}); });
+    const auto path = folder / "icon.icns";
+    SaveIcns(icons, path);
+    const auto extracted = folder / "icns2png";
+    std::filesystem::create_directory(extracted);
+    const auto result = RunTool("icns2png -x -o " + Quoted(extracted) + " " + Quoted(path));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const int size : {16, 32, 48, 128, 256}) {
+        const std::string side = std::to_string(size);
+        const QImage image(QString::fromStdString(
+            (extracted / ("icon_" + side + "x" + side + "x32.png")).string()));
+        ASSERT_EQ(image.size(), QSize(size, size)) << result.output;
+        const Bytes rgba = test::ReadRgba(image);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            ASSERT_EQ(
+                Bytes(rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i + 4)),
+                (Bytes{128, 64, 32, 200}))
+                << size << " pixel " << i / 4;
+        }
+    }
+}
+
 // Reads every image of an .icns file with Pillow into size -> straight RGBA bytes.
 std::map<int, Bytes> ReadWithPillow(const std::filesystem::path& icns) {
     const auto folder = icns.parent_path();

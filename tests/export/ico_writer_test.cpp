@@ -161,6 +161,40 @@ TEST(SaveIcoFile, DibsHoldStraightColoursBottomUpAndAnAndMask) {
     }
 }
 
+TEST(SaveIcoFile, ScalesSourcesOfOtherSizes) {
+    TempFolder folder;
+    // Premultiplied (100, 50, 25, 200) is straight (128, 64, 32, 200), whatever the scale.
+    const auto source = test::MakeUniform(40, {100, 50, 25, 200});
+    const auto path = folder / "icon.ico";
+    SaveIcoFile(source.get(), source.get(), source.get(), source.get(), source.get(), source.get(),
+                path.string());
+    const Bytes file = test::ReadBytes(path);
+    for (const DirectoryEntry& entry : ReadDirectory(file)) {
+        ASSERT_LE(entry.offset + entry.bytes, file.size());
+        const size_t count = static_cast<size_t>(entry.size) * entry.size;
+        Bytes pixels;
+        if (entry.size == 256) {
+            QImage png;
+            ASSERT_TRUE(png.loadFromData(&file[entry.offset], static_cast<int>(entry.bytes)));
+            pixels = test::ReadRgba(png);
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                std::swap(pixels[i], pixels[i + 2]);
+            }
+        } else {
+            pixels.assign(file.begin() + entry.offset + 40,
+                          file.begin() + static_cast<long>(entry.offset + 40 + 4 * count));
+        }
+        ASSERT_EQ(pixels.size(), 4 * count) << entry.size;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            // Blue, green, red, alpha; the PNG codec may round red's exact half down.
+            ASSERT_EQ(pixels[i], 32);
+            ASSERT_EQ(pixels[i + 1], 64);
+            ASSERT_NEAR(pixels[i + 2], 128, entry.size == 256 ? 1 : 0);
+            ASSERT_EQ(pixels[i + 3], 200) << entry.size << " pixel " << i / 4;
+        }
+    }
+}
+
 // Whether two straight RGBA images agree, colours within one step: the platform's PNG codec
 // rounds exact halves down when it takes the premultiplied colours back to straight.
 bool NearlyEqual(const Bytes& a, const Bytes& b) {

@@ -45,6 +45,17 @@ inline std::unique_ptr<TvxBitmap> MakeIcon(int size, uint32_t seed = 1) {
     return bitmap;
 }
 
+// A size x size bitmap of one premultiplied colour.
+inline std::unique_ptr<TvxBitmap> MakeUniform(int size, std::array<uint8_t, 4> pixel) {
+    auto bitmap = std::make_unique<TvxBitmap>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::copy(pixel.begin(), pixel.end(), bitmap->ScanLine(y) + 4 * x);
+        }
+    }
+    return bitmap;
+}
+
 inline std::unique_ptr<TvxBitmap> MakeTransparent(int size) {
     return std::make_unique<TvxBitmap>(size, size);
 }
