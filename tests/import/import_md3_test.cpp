@@ -1,0 +1,309 @@
+// Importing MD3 models: node sizing, mesh placement, frame 0 only, normals, names, and what
+// holds after an error.
+
+#include "import/import_md3.h"
+#include "md3_writer.h"
+#include "scene_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+using test::ExpectNear3;
+using test::ImportScene;
+using test::Md3Surface;
+using test::Md3Writer;
+using test::MessageOf;
+using test::NormalOf;
+using test::PlaceOf;
+using test::PositionOf;
+using test::SizeOf;
+
+void Import(ImportScene& s, const std::vector<uint8_t>& bytes) {
+    ImportMD3Model("model.md3", s.bitmaps, *Md3Writer::StreamOf(bytes), s.node, nullptr);
+}
+
+void Import(ImportScene& s, Md3Writer& w) {
+    Import(s, w.Bytes());
+}
+
+// Vertices (0, 0, 0), (640, 0, 0), (0, 320, 0) in file units and one triangle.
+Md3Surface& AddTriangle(Md3Writer& w, const std::string& name = "tri") {
+    Md3Surface& s = w.AddSurface(name);
+    s.positions = {{0, 0, 0}, {640, 0, 0}, {0, 320, 0}};
+    s.triangles = {{0, 1, 2}};
+    return s;
+}
+
+TEST(ImportMD3, OneFlatSurfaceFillsTheNodeWithItsLargestSideOne) {
+    ImportScene s;
+    Md3Writer w;
+    AddTriangle(w);
+    Import(s, w);
+
+    ExpectNear3(SizeOf(*s.node), {1, 0.5f, 0.001f});
+    ASSERT_EQ(s.node->ChildrenCount(), 1);
+    TdxMesh& mesh = s.Mesh(0);
+    ExpectNear3(SizeOf(mesh), {1, 0.5f, 0.001f});
+    ExpectNear3(PlaceOf(mesh), {0, 0, 0});
+    const auto& v = mesh.Data().Vertices();
+    ASSERT_EQ(v.size(), 3u);
+    ExpectNear3(PositionOf(v[0]), {-0.5f, -0.5f, -0.5f});
+    ExpectNear3(PositionOf(v[1]), {0.5f, -0.5f, -0.5f});
+    ExpectNear3(PositionOf(v[2]), {-0.5f, 0.5f, -0.5f});
+    EXPECT_EQ(mesh.Data().Indices(), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.TagString(), "tri");
+    EXPECT_EQ(mesh.Align(), dxScale);
+    EXPECT_TRUE(mesh.Locked());
+    EXPECT_FALSE(mesh.HitTest());
+    EXPECT_EQ(mesh.Material().DiffuseColor(), 0xFF707070u);
+    EXPECT_TRUE(mesh.Material().Bitmap().empty());
+    EXPECT_EQ(mesh.Owner(), &s.form);
+    s.ExpectFrameClosed();
+}
+
+TEST(ImportMD3, SurfacesArePlacedAroundTheModelCentre) {
+    ImportScene s;
+    Md3Writer w;
+    Md3Surface& left = w.AddSurface("left");
+    left.positions = {{0, 0, 0}, {64, 64, 64}, {0, 64, 0}};
+    left.triangles = {{0, 1, 2}};
+    Md3Surface& right = w.AddSurface("right");
+    right.positions = {{192, 0, 0}, {256, 64, 64}, {192, 64, 0}};
+    right.triangles = {{2, 1, 0}};
+    Import(s, w);
+
+    ExpectNear3(SizeOf(*s.node), {1, 0.25f, 0.25f});
+    ASSERT_EQ(s.node->ChildrenCount(), 2);
+    ExpectNear3(SizeOf(s.Mesh(0)), {0.25f, 0.25f, 0.25f});
+    ExpectNear3(SizeOf(s.Mesh(1)), {0.25f, 0.25f, 0.25f});
+    ExpectNear3(PlaceOf(s.Mesh(0)), {-0.375f, 0, 0});
+    ExpectNear3(PlaceOf(s.Mesh(1)), {0.375f, 0, 0});
+    EXPECT_EQ(s.Mesh(1).TagString(), "right");
+    // Triangles keep the file's corner order.
+    EXPECT_EQ(s.Mesh(1).Data().Indices(), (std::vector<uint32_t>{2, 1, 0}));
+
+    // The meshes follow the node's size from now on.
+    s.node->SetWidth(2);
+    ExpectNear3(PlaceOf(s.Mesh(1)), {0.75f, 0, 0});
+    EXPECT_NEAR(s.Mesh(1).Width(), 0.5f, test::kTolerance);
+}
+
+TEST(ImportMD3, DecodesPackedNormalsInStepsOf255ths) {
+    struct Case {
+        uint8_t b0, b1;
+        std::array<float, 3> normal;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 1}},
+        {0, 200, {0, 0, 1}},
+        {64, 0, {0.999981f, 0, -0.006160f}},
+        {128, 0, {-0.012320f, 0, -0.999924f}},
+        {64, 64, {-0.006160f, 0.999962f, -0.006160f}},
+        {255, 0, {0, 0, 1}}, // a full turn, like 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.b0) << ", " << int(c.b1));
+        const TdxVector n = DecodeMD3Normal(c.b0, c.b1);
+        ExpectNear3({n.x, n.y, n.z}, c.normal, 2e-6f);
+    }
+}
+
+TEST(ImportMD3, VerticesTakeDecodedNormalsAndTextureCoordinatesAsStored) {
+    ImportScene s;
+    Md3Writer w;
+    Md3Surface& tri = AddTriangle(w);
+    tri.positions.push_back({64, 64, 64}); // named by no triangle
+    tri.normals = {{64, 0}, {128, 0}, {64, 64}, {0, 0}};
+    tri.texCoords = {{0.25f, 0.75f}, {1, 0}, {-2, 3}, {0.5f, 0.5f}};
+    Import(s, w);
+
+    const auto& v = s.Mesh(0).Data().Vertices();
+    ASSERT_EQ(v.size(), 4u);
+    ExpectNear3(NormalOf(v[0]), {0.999981f, 0, -0.006160f});
+    ExpectNear3(NormalOf(v[2]), {-0.006160f, 0.999962f, -0.006160f});
+    EXPECT_EQ(v[0].tu, 0.25f);
+    EXPECT_EQ(v[0].tv, 0.75f);
+    EXPECT_EQ(v[2].tu, -2.0f);
+    EXPECT_EQ(v[2].tv, 3.0f);
+    // The vertex that no triangle names has a normal but no texture coordinates.
+    ExpectNear3(NormalOf(v[3]), {0, 0, 1});
+    EXPECT_EQ(v[3].tu, 0.0f);
+    EXPECT_EQ(v[3].tv, 0.0f);
+}
+
+TEST(ImportMD3, OnlyTheFirstFrameCounts) {
+    ImportScene one;
+    Md3Writer single;
+    AddTriangle(single);
+    Import(one, single);
+
+    ImportScene many;
+    Md3Writer animated;
+    Md3Surface& s = AddTriangle(animated);
+    s.frames = 3;
+    s.positions.insert(s.positions.end(), {{-32000, 5, 9},
+                                           {32000, -7, 1000},
+                                           {3, 3, -30000},
+                                           {100, 100, 100},
+                                           {-100, 0, 7},
+                                           {1, 2, 3}});
+    animated.frames = 3;
+    Import(many, animated);
+
+    ExpectNear3(SizeOf(*many.node), SizeOf(*one.node));
+    ASSERT_EQ(many.node->ChildrenCount(), 1);
+    ExpectNear3(SizeOf(many.Mesh(0)), SizeOf(one.Mesh(0)));
+    const auto& a = many.Mesh(0).Data().Vertices();
+    const auto& b = one.Mesh(0).Data().Vertices();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ExpectNear3(PositionOf(a[i]), PositionOf(b[i]));
+    }
+}
+
+TEST(ImportMD3, MeshIsNamedByTheSurfaceNameUpToItsFirstNul) {
+    const struct {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {"flag01", "flag01"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string(64, 'x'), std::string(64, 'x')},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        ImportScene s;
+        Md3Writer w;
+        AddTriangle(w, c.stored);
+        Import(s, w);
+        EXPECT_EQ(s.Mesh(0).TagString(), c.shown);
+    }
+}
+
+TEST(ImportMD3, ReplacesThePreviousModelAndTextures) {
+    ImportScene s;
+    (new TdxMesh(&s.form))->SetParent(s.node);
+    s.bitmaps->Bitmaps().Add().SetName("old");
+    Md3Writer w;
+    AddTriangle(w);
+    Import(s, w);
+    EXPECT_EQ(s.node->ChildrenCount(), 1);
+    EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+}
+
+TEST(ImportMD3, FileWithoutSurfacesLeavesAnEmptyUnitNode) {
+    ImportScene s;
+    s.node->SetWidth(2);
+    s.node->SetDepth(3);
+    (new TdxMesh(&s.form))->SetParent(s.node);
+    s.bitmaps->Bitmaps().Add().SetName("old");
+    Md3Writer w;
+    w.frames = 2;
+    w.tags = 3;
+    Import(s, w);
+    EXPECT_EQ(s.node->ChildrenCount(), 0);
+    ExpectNear3(SizeOf(*s.node), {1, 1, 1});
+    EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+    s.ExpectFrameClosed();
+}
+
+TEST(ImportMD3, SurfacesWithoutVerticesMakeEmptyMeshes) {
+    ImportScene s;
+    Md3Writer w;
+    w.AddSurface("a");
+    w.AddSurface("b");
+    Import(s, w);
+    ASSERT_EQ(s.node->ChildrenCount(), 2);
+    EXPECT_TRUE(s.Mesh(1).Data().Vertices().empty());
+    EXPECT_TRUE(s.Mesh(1).Data().Indices().empty());
+    ExpectNear3(SizeOf(*s.node), {1, 1, 1});
+}
+
+// Surfaces whose vertices share one coordinate on an axis still make finite geometry.
+TEST(ImportMD3, FlatAxesGiveNoNaN) {
+    ImportScene s;
+    Md3Writer w;
+    Md3Surface& line = w.AddSurface("line");
+    line.positions = {{0, 5, 5}, {640, 5, 5}, {320, 5, 5}};
+    line.triangles = {{0, 1, 2}};
+    Import(s, w);
+    for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
+        EXPECT_GE(v.x, -0.5f);
+        EXPECT_LE(v.x, 0.5f);
+        EXPECT_NEAR(v.y, -0.5f, test::kTolerance);
+        EXPECT_NEAR(v.z, -0.5f, test::kTolerance);
+    }
+    for (float size : SizeOf(s.Mesh(0))) {
+        EXPECT_TRUE(std::isfinite(size));
+    }
+}
+
+// A surface whose frame count is 0 holds no vertex records: its vertices read as zero.
+TEST(ImportMD3, SurfaceWithoutFramesGivesZeroVertices) {
+    ImportScene s;
+    Md3Writer w;
+    AddTriangle(w);
+    std::vector<uint8_t> bytes = w.Bytes();
+    Md3Writer::Patch(bytes, w.SurfaceStart(0) + test::kSurfNumFrames, 0);
+    Import(s, bytes);
+    const auto& v = s.Mesh(0).Data().Vertices();
+    ASSERT_EQ(v.size(), 3u);
+    ExpectNear3(PositionOf(v[2]), {-0.5f, -0.5f, -0.5f});
+    ExpectNear3(NormalOf(v[2]), {0, 0, 1});
+}
+
+TEST(ImportMD3, StoresIndicesBeyond16BitsWhole) {
+    ImportScene s;
+    Md3Writer w;
+    Md3Surface& big = w.AddSurface("big");
+    for (int i = 0; i < 70000; ++i) {
+        big.positions.push_back(
+            {static_cast<int16_t>(i % 1000), static_cast<int16_t>(i / 1000), 0});
+    }
+    big.triangles = {{0, 69999, 65536}};
+    Import(s, w);
+    EXPECT_EQ(s.Mesh(0).Data().Indices(), (std::vector<uint32_t>{0, 69999, 65536}));
+}
+
+TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
+    const std::string badIndex = "Invalid MD3 file: a triangle names a vertex that does not exist.";
+    struct Case {
+        const char* name;
+        int32_t index; // the second surface's triangle corner; 0 keeps it sound
+        size_t field;  // a header field to patch, or 0
+        int32_t value;
+        std::string error;
+        int meshes;
+    };
+    const Case cases[] = {
+        {"index equal to the vertex count", 3, 0, 0, badIndex, 1},
+        {"negative index", -1, 0, 0, badIndex, 1},
+        {"index far beyond", 1 << 30, 0, 0, badIndex, 1},
+        {"negative surface count", 0, test::kMd3NumSurfaces, -1, "Range check error", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        Md3Writer w;
+        AddTriangle(w, "good");
+        AddTriangle(w, "bad").triangles = {{0, c.index, 2}};
+        std::vector<uint8_t> bytes = w.Bytes();
+        if (c.field) {
+            Md3Writer::Patch(bytes, c.field, c.value);
+        }
+        EXPECT_EQ(MessageOf([&] { Import(s, bytes); }), c.error);
+        ASSERT_EQ(s.node->ChildrenCount(), c.meshes);
+        if (c.meshes > 0) {
+            EXPECT_EQ(s.Mesh(0).TagString(), "good");
+            ExpectNear3(SizeOf(*s.node), {1, 0.5f, 0.001f}); // pass 1 was reached
+        }
+        s.ExpectFrameClosed();
+    }
+}
+
+} // namespace
+} // namespace quorvane
