@@ -1,0 +1,247 @@
+#include "app/mesh_row.h"
+#include "app/widgets/image_view.h"
+#include "app/widgets/list_box.h"
+#include "app_fixture.h"
+#include "platform/dx/bitmap_list.h"
+#include "platform/dx/dummy.h"
+#include "platform/dx/mesh.h"
+#include "platform/dx/round_cube.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace quorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kModels = "/usr/share/assimp/models/3DS";
+const fs::path kPak = "/usr/share/games/openarena/baseoa/pak5-TA.pk3";
+
+class LoadSaveTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder_ = fs::temp_directory_path() /
+                  ("quorvane-app-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        fs::remove_all(folder_);
+    }
+
+    // Answers the open dialog with path and runs the load command.
+    void LoadThroughDialog(const fs::path& path) {
+        Dialogs->Open = [path](TOpenDialog& dialog) {
+            dialog.FileName = path.string();
+            return true;
+        };
+        Form->btnLoadClick();
+    }
+
+    // Answers the next save dialog with a name in the test folder and runs the save command.
+    fs::path SaveThroughDialog(int format, const std::string& name) {
+        const fs::path target = folder_ / name;
+        Dialogs->Save = [target](TSaveDialog& dialog) {
+            dialog.FileName = target.string();
+            return true;
+        };
+        Form->popupFormat->setCurrentIndex(format);
+        Form->btnSaveClick();
+        return target;
+    }
+
+    std::vector<std::string> RowNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < Form->MeshList->RowCount(); ++i) {
+            names.push_back(
+                static_cast<TMeshRow*>(Form->MeshList->Row(i))->NameText->text().toStdString());
+        }
+        return names;
+    }
+
+    std::vector<std::string> MeshNames() const {
+        std::vector<std::string> names;
+        for (TdxObject* child : Form->MeshOwner->ChildList()) {
+            names.push_back(child->TagString());
+        }
+        return names;
+    }
+
+    static int Run(const std::string& command) { return std::system(command.c_str()); }
+
+    fs::path folder_;
+};
+
+TEST_F(LoadSaveTest, LoadsThreeDsWithTexturesAndRendersAfterTheDelay) {
+    LoadThroughDialog(kModels / "test1.3ds");
+    ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
+    EXPECT_EQ(Dialogs->OpenFilters.back(),
+              "All Files (*.3ds;*.md3)|*.3ds;*.md3|3DS files (*.3ds)|*.3ds|MD3 files "
+              "(*.md3)|*.md3");
+    EXPECT_EQ(Form->FFileName, (kModels / "test1.3ds").string());
+    EXPECT_GT(Form->MeshOwner->ChildrenCount(), 0);
+    EXPECT_EQ(RowNames(), MeshNames());
+    EXPECT_GT(Form->dxBitmapList1->Bitmaps().Count(), 0);
+    // No render yet; one 500 ms after the load.
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+    Wait(350);
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+    Wait(400);
+    EXPECT_FALSE(Form->UpdateTimer->isActive());
+}
+
+TEST_F(LoadSaveTest, ExtensionCaseDoesNotMatter) {
+    LoadThroughDialog(kModels / "RotatingCube.3DS");
+    ASSERT_TRUE(Dialogs->Errors.empty());
+    EXPECT_EQ(RowNames(), MeshNames());
+    EXPECT_NE(MeshNames(), std::vector<std::string>{"Rounded Cube"});
+
+    // An MD3 model out of the game data, renamed to a mixed-case extension.
+    ASSERT_EQ(Run("unzip -qq -o '" + kPak.string() + "' 'models/*' -d '" + folder_.string() + "'"),
+              0);
+    fs::path md3;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+        if (entry.path().extension() == ".md3") {
+            md3 = entry.path();
+            break;
+        }
+    }
+    ASSERT_FALSE(md3.empty());
+    const fs::path mixed = folder_ / "model.Md3";
+    fs::copy_file(md3, mixed);
+    Form->LoadModel(mixed.string());
+    ASSERT_TRUE(Dialogs->Errors.empty());
+    EXPECT_GT(Form->MeshOwner->ChildrenCount(), 0);
+    EXPECT_EQ(RowNames(), MeshNames());
+    EXPECT_EQ(Form->dxBitmapList1->Bitmaps().Count(), 0);
+}
+
+TEST_F(LoadSaveTest, MissingPathChangesNothing) {
+    Form->FFileName = "before";
+    Form->MeshOwner->Position().SetVector({1, 2, 3});
+    Form->LoadModel((folder_ / "nothing.3ds").string());
+    EXPECT_EQ(Form->FFileName, "before");
+    EXPECT_EQ(Form->MeshOwner->Position().Vector(), (TdxVector{1, 2, 3}));
+    EXPECT_FALSE(Form->UpdateTimer->isActive());
+    EXPECT_TRUE(Dialogs->Errors.empty());
+}
+
+TEST_F(LoadSaveTest, OtherExtensionImportsNothingButResetsAndSchedules) {
+    const fs::path other = folder_ / "model.obj";
+    fs::copy_file(kModels / "test1.3ds", other);
+    Form->MeshOwner->Position().SetVector({1, 2, 3});
+    Form->MeshList->SetItemIndex(0);
+    Form->LoadModel(other.string());
+    EXPECT_EQ(Form->FFileName, other.string());
+    EXPECT_EQ(MeshNames(), std::vector<std::string>{"Rounded Cube"});
+    EXPECT_EQ(Form->MeshOwner->Position().Vector(), (TdxVector{0, 0, 0}));
+    EXPECT_EQ(Form->MeshList->ItemIndex(), -1);
+    EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxSolid);
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+}
+
+TEST_F(LoadSaveTest, TruncatedModelShowsItsMessageAndKeepsTheListTrue) {
+    std::ifstream in(kModels / "test1.3ds", std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const fs::path cut = folder_ / "cut.3ds";
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size() / 2));
+    Form->MeshOwner->Position().SetVector({1, 0, 0});
+    // Through the menu item, so the error reaches the error box.
+    Dialogs->Open = [cut](TOpenDialog& dialog) {
+        dialog.FileName = cut.string();
+        return true;
+    };
+    Form->Open1->trigger();
+    ASSERT_EQ(Dialogs->Errors.size(), 1u);
+    EXPECT_FALSE(Dialogs->Errors.front().empty());
+    EXPECT_EQ(Form->FFileName, cut.string());
+    // Every row names a mesh that is still there.
+    EXPECT_EQ(RowNames(), MeshNames());
+    for (int i = 0; i < Form->MeshList->RowCount(); ++i) {
+        EXPECT_TRUE(static_cast<TMeshRow*>(Form->MeshList->Row(i))->Mesh);
+    }
+    // The position is not reset after a failed import.
+    EXPECT_EQ(Form->MeshOwner->Position().X(), 1);
+}
+
+TEST_F(LoadSaveTest, EachFormatSavesThroughItsDialogAndReadsBack) {
+    const fs::path icns = SaveThroughDialog(0, "out.icns");
+    const fs::path ico = SaveThroughDialog(1, "out.ico");
+    const fs::path png = SaveThroughDialog(2, "out.png");
+    ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
+    EXPECT_EQ(Dialogs->SaveProposals,
+              (std::vector<std::string>{"myicon.icns", "myicon.ico", "myicon.png"}));
+
+    EXPECT_EQ(
+        Run("cd '" + folder_.string() + "' && icns2png -x '" + icns.string() + "' >/dev/null 2>&1"),
+        0);
+    EXPECT_EQ(Run("icotool -l '" + ico.string() + "' >/dev/null"), 0);
+    const std::string pillow = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                               "i=Image.open(sys.argv[1]); i.load(); "
+                               "sys.exit(0 if i.size==(256,256) else 1)\" '";
+    EXPECT_EQ(Run(pillow + png.string() + "'"), 0);
+    EXPECT_EQ(Run(pillow + icns.string() + "'"), 0);
+    // The proposal stays "myicon" after a save under another name.
+    SaveThroughDialog(1, "again.ico");
+    EXPECT_EQ(Dialogs->SaveProposals.back(), "myicon.ico");
+}
+
+TEST_F(LoadSaveTest, CancelledDialogsWriteNothing) {
+    Dialogs->Save = [](TSaveDialog&) { return false; };
+    for (int format : {0, 1, 2}) {
+        Form->popupFormat->setCurrentIndex(format);
+        Form->btnSaveClick();
+    }
+    Form->btnLoadClick();
+    EXPECT_EQ(Dialogs->SaveProposals.size(), 3u);
+    EXPECT_TRUE(fs::is_empty(folder_));
+    EXPECT_EQ(MeshNames(), std::vector<std::string>{"Rounded Cube"});
+}
+
+TEST_F(LoadSaveTest, PngSaverRefusesWhatItCannotWriteAndSays) {
+    // Through the real handler wiring, so the error reaches the error box.
+    const fs::path gif = folder_ / "out.gif";
+    Dialogs->Save = [gif](TSaveDialog& dialog) {
+        dialog.FileName = gif.string();
+        return true;
+    };
+    Form->popupFormat->setCurrentIndex(2);
+    Form->Save1->trigger();
+    ASSERT_EQ(Dialogs->Errors.size(), 1u);
+    EXPECT_NE(Dialogs->Errors.front().find(gif.string()), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder_));
+    // A JPEG name writes a JPEG.
+    const fs::path jpg = SaveThroughDialog(2, "out.jpg");
+    std::ifstream in(jpg, std::ios::binary);
+    unsigned char magic[2] = {};
+    in.read(reinterpret_cast<char*>(magic), 2);
+    EXPECT_EQ(magic[0], 0xFF);
+    EXPECT_EQ(magic[1], 0xD8);
+}
+
+TEST_F(LoadSaveTest, FailedSaveLeavesNoPartialFile) {
+    const fs::path missing = folder_ / "no-folder" / "x.ico";
+    Dialogs->Save = [missing](TSaveDialog& dialog) {
+        dialog.FileName = missing.string();
+        return true;
+    };
+    Form->popupFormat->setCurrentIndex(1);
+    Form->Save1->trigger();
+    ASSERT_EQ(Dialogs->Errors.size(), 1u);
+    EXPECT_EQ(Dialogs->Errors.front(), "Unable to create file \"" + missing.string() + "\"");
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+} // namespace
+} // namespace quorvane::testing
+
+QUORVANE_GUI_TEST_MAIN

@@ -1,0 +1,208 @@
+#include "app/mesh_row.h"
+#include "app/widgets/eye_check_box.h"
+#include "app/widgets/image_view.h"
+#include "app/widgets/layer.h"
+#include "app/widgets/list_box.h"
+#include "app/widgets/rectangle.h"
+#include "app/widgets/track_bar.h"
+#include "app_fixture.h"
+#include "platform/dx/dummy.h"
+#include "platform/dx/round_cube.h"
+#include "platform/vx/bitmap.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <cstring>
+
+namespace quorvane::testing {
+namespace {
+
+using PanelsTest = MainWindowTest;
+
+bool SamePixels(const TvxBitmap& a, const TvxBitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
+}
+
+std::unique_ptr<TvxBitmap> Copy(const TvxBitmap& source) {
+    auto copy = std::make_unique<TvxBitmap>(source.Width(), source.Height());
+    std::memcpy(copy->Bits(), source.Bits(),
+                static_cast<size_t>(source.Width()) * source.Height() * 4);
+    return copy;
+}
+
+int OpaqueCount(const TvxBitmap& bitmap) {
+    int count = 0;
+    for (int i = 0; i < bitmap.Width() * bitmap.Height(); ++i) {
+        count += bitmap.Bits()[4 * i + 3] == 255;
+    }
+    return count;
+}
+
+TEST_F(PanelsTest, BurstOfChangesGivesOneRenderAfterTheLast) {
+    const auto before = Copy(Form->image256->Bitmap());
+    QElapsedTimer clock;
+    clock.start();
+    for (float angle : {20.f, 40.f, 60.f}) {
+        Form->modelRotateZ->SetValue(angle);
+        Wait(150);
+    }
+    // 450 ms after the first change, 150 ms after the last: nothing rendered yet.
+    EXPECT_TRUE(SamePixels(*before, Form->image256->Bitmap()));
+    Wait(250);
+    EXPECT_TRUE(SamePixels(*before, Form->image256->Bitmap()));
+    Wait(300);
+    EXPECT_FALSE(Form->UpdateTimer->isActive());
+    EXPECT_FALSE(SamePixels(*before, Form->image256->Bitmap()));
+    // The one render shows the last angle.
+    const auto rendered = Copy(Form->image256->Bitmap());
+    Form->RenderPreviews();
+    EXPECT_TRUE(SamePixels(*rendered, Form->image256->Bitmap()));
+}
+
+TEST_F(PanelsTest, SelectedMeshIsWireframeInViewAndSolidInPreviews) {
+    const auto solid = Copy(Form->image256->Bitmap());
+    Form->MeshMouseUp(Form->RoundCube1, mbLeft, 0, 0, 0, {}, {});
+    EXPECT_EQ(Form->MeshList->ItemIndex(), 0);
+    EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxWireframe);
+    Form->RenderPreviews();
+    EXPECT_TRUE(SamePixels(*solid, Form->image256->Bitmap()));
+    EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxWireframe);
+    EXPECT_EQ(Form->MeshOwner->Scale().Vector(), (TdxVector{1, 1, 1}));
+}
+
+TEST_F(PanelsTest, HiddenMeshLeavesThePreviewsAfterTheDelay) {
+    auto* row = static_cast<TMeshRow*>(Form->MeshList->Row(0));
+    ASSERT_GT(OpaqueCount(Form->image64->Bitmap()), 0);
+    row->EyeBox->click();
+    EXPECT_FALSE(Form->RoundCube1->Visible());
+    EXPECT_GT(OpaqueCount(Form->image64->Bitmap()), 0);
+    Wait(700);
+    for (TvxImage* image : {Form->image256, Form->image128, Form->image64, Form->image48,
+                            Form->image32, Form->image16}) {
+        EXPECT_EQ(OpaqueCount(image->Bitmap()), 0);
+    }
+    row->EyeBox->click();
+    EXPECT_TRUE(Form->RoundCube1->Visible());
+}
+
+TEST_F(PanelsTest, ColourDialogCancelledOrConfirmed) {
+    auto* row = static_cast<TMeshRow*>(Form->MeshList->Row(0));
+    Form->MeshColorClick(row->ColorButton);
+    // The dialog opens on the cube's colour in its own byte order, without alpha.
+    ASSERT_EQ(Dialogs->ColorsShown.size(), 1u);
+    EXPECT_EQ(Dialogs->ColorsShown.back(), 0x008C6FEEu);
+    EXPECT_EQ(Form->RoundCube1->Material().Diffuse(), "#FFEE6F8C");
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+
+    Form->RoundCube1->Material().SetDiffuse("#80EE6F8C");
+    row->ColorRect->SetFillColor("#80EE6F8C");
+    Dialogs->Color = [](TColorDialog& dialog) {
+        dialog.Color = 0x00FF0000; // blue in the dialog's order
+        return true;
+    };
+    Form->MeshColorClick(row->ColorButton);
+    EXPECT_EQ(row->ColorRect->FillColor(), "#FF0000FF");
+    EXPECT_EQ(Form->RoundCube1->Material().Diffuse(), "#FF0000FF");
+}
+
+TEST_F(PanelsTest, ShadowLabelsAndColour) {
+    const struct {
+        TvxTrackBar* slider;
+        QLabel* label;
+        float value;
+        const char* text;
+    } cases[] = {{Form->shadowSoftnessTrack, Form->shadowSoftnessLabel, 24, "2"},
+                 {Form->shadowSoftnessTrack, Form->shadowSoftnessLabel, 26, "3"},
+                 {Form->shadowSoftnessTrack, Form->shadowSoftnessLabel, 30, "3"},
+                 {Form->shadowOpacityTrack, Form->shadowOpacityLabel, 100, "100%"},
+                 {Form->shadowOpacityTrack, Form->shadowOpacityLabel, 1, "1%"},
+                 {Form->shadowDirTrack, Form->shadowDirLabel, -180, "-180"},
+                 {Form->shadowDistTrack, Form->shadowDistLabel, 20, "20"}};
+    for (const auto& c : cases) {
+        c.slider->SetValue(c.value);
+        EXPECT_EQ(c.label->text().toStdString(), c.text) << c.value;
+    }
+
+    // The colour dialog opens on black; a cancel keeps it but still schedules.
+    Form->UpdateTimer->stop();
+    Form->shadowColorClick();
+    EXPECT_EQ(Dialogs->ColorsShown.back(), 0u);
+    EXPECT_EQ(Form->shadowColorRect->FillColor(), "#FF000000");
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+    Dialogs->Color = [](TColorDialog& dialog) {
+        dialog.Color = 0x000000FF; // red
+        return true;
+    };
+    Form->shadowColorClick();
+    EXPECT_EQ(Form->shadowColorRect->FillColor(), "#FFFF0000");
+}
+
+TEST_F(PanelsTest, ShadowToggleSchedulesAndKeepsSliders) {
+    Form->UpdateTimer->stop();
+    Form->checkShadow->click();
+    EXPECT_FALSE(Form->checkShadow->IsChecked());
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+    Form->UpdateTimer->stop();
+    Form->checkShadow->click();
+    EXPECT_TRUE(Form->UpdateTimer->isActive());
+    EXPECT_EQ(Form->shadowDirTrack->Value(), 45);
+}
+
+TEST_F(PanelsTest, ShadowReachingTheTopEdgeMovesThePictureDown) {
+    // Direction 0, distance 20, blur 20: the shadow rectangle starts 4 pixels above the picture,
+    // so everything moves down by 4 and not sideways.
+    Form->checkShadow->click();
+    Form->RenderPreviews();
+    const auto plain = Copy(Form->image256->Bitmap());
+    Form->checkShadow->click();
+    Form->shadowDirTrack->SetValue(0);
+    Form->shadowDistTrack->SetValue(20);
+    Form->shadowSoftnessTrack->SetValue(20);
+    Form->RenderPreviews();
+    const TvxBitmap& shifted = Form->image256->Bitmap();
+    int compared = 0;
+    for (int y = 0; y + 4 < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t* a = plain->ScanLine(y) + 4 * x;
+            const uint8_t* b = shifted.ScanLine(y + 4) + 4 * x;
+            if (a[3] == 255) {
+                ++compared;
+                ASSERT_EQ(b[3], 255) << x << "," << y;
+                EXPECT_NEAR(a[0], b[0], 1);
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+TEST_F(PanelsTest, AboutPanelSlidesInBelowTheToolbarAndOut) {
+    Form->btnAboutClick();
+    EXPECT_TRUE(Form->layerAbout->isVisible());
+    EXPECT_LT(Form->layerAbout->geometry().bottom(), 0);
+    Wait(700);
+    EXPECT_EQ(Form->layerAbout->geometry().top(), Form->layerToolbar->height());
+    EXPECT_EQ(Form->layerAbout->Position().Z(), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    Form->btnAboutCloseClick();
+    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_FALSE(Form->layerAbout->isVisible());
+    EXPECT_LT(Form->layerAbout->geometry().bottom(), 0);
+    EXPECT_EQ(Form->layerAbout->Position().Z(), 5);
+}
+
+TEST_F(PanelsTest, ExitEndsTheEventLoopAtOnce) {
+    QTimer::singleShot(0, Form.get(), [this] { Form->Exit1->trigger(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+} // namespace
+} // namespace quorvane::testing
+
+QUORVANE_GUI_TEST_MAIN
