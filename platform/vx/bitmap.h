@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/exception.h"
 
 #include <QImage>
 #include <cstdint>
@@ -11,6 +12,12 @@ namespace quorvane {
 
 class TStream;
 class TvxCanvas;
+
+// A bitmap that could not be saved; the message names the file.
+class EImageSaveError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // A bitmap of 32-bit pixels with premultiplied alpha: bytes red, green, blue, alpha in memory,
 // rows top to bottom, no padding between rows.
@@ -39,9 +46,13 @@ public:
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }
 
-    // Writes the bitmap as an image file chosen by the lower-cased extension of fileName:
-    // ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".jp2". Any other extension raises an
-    // error naming the file; a failed write leaves no file behind.
+    // Writes the bitmap as an image file of the type that the lower-cased extension of fileName
+    // names: ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff" through the image writer, ".jp2"
+    // as lossless JPEG 2000 with an alpha channel; the colours are written straight. Any other
+    // extension, or none, raises EImageSaveError "Unable to save "<fileName>": the image type
+    // is not supported." and writes nothing. The file appears whole or not at all: a failed
+    // encoding or write raises and leaves any earlier file of that name as it was. params holds
+    // encoder options; none are read.
     void SaveToFile(const std::string& fileName, const std::string& params = "");
     // Writes the bitmap to a stream in an image format named like QImageWriter's ("png", ...).
     void SaveToStream(TStream& stream, const std::string& format);
