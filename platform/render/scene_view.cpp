@@ -105,6 +105,10 @@ TdxSceneView::TdxSceneView(QWidget* parent)
 TdxSceneView::~TdxSceneView() {
     SetScene(nullptr);
     ReleaseGl();
+    // The base class frees the context after this object is gone: nothing may call back.
+    if (context()) {
+        disconnect(context(), nullptr, this, nullptr);
+    }
 }
 
 void TdxSceneView::SetScene(TdxScene* scene) {

@@ -29,11 +29,11 @@ protected:
         change();
         return observer.count;
     }
+    CountingObserver observer; // outlives the scene, which may tell it about its teardown
     TComponent owner;
     TdxScene* scene = new TdxScene(&owner);
     TdxDummy* node = new TdxDummy(&owner);
     TdxMesh* mesh = new TdxMesh(&owner);
-    CountingObserver observer;
 };
 
 TEST_F(SceneChanges, EveryVisualChangeNotifiesOnce) {

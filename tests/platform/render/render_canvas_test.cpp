@@ -1,0 +1,395 @@
+#include "gl_test_support.h"
+#include "platform/dx/bitmap_list.h"
+#include "platform/render/pick.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace quorvane {
+namespace {
+
+using namespace quorvane::testing;
+
+constexpr int Size = 1024;
+
+struct Point2 {
+    double x, y;
+};
+
+double Cross(const Point2& o, const Point2& a, const Point2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull, counter-clockwise (monotone chain).
+std::vector<Point2> Hull(std::vector<Point2> points) {
+    std::sort(points.begin(), points.end(), [](const Point2& a, const Point2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    std::vector<Point2> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && Cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Signed distance to the hull's boundary: positive inside.
+double SignedDistance(const std::vector<Point2>& hull, const Point2& p) {
+    double inside = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const Point2& a = hull[i];
+        const Point2& b = hull[(i + 1) % hull.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        inside = std::min(inside, Cross(a, b, p) / length);
+    }
+    return inside;
+}
+
+class Render : public ::testing::Test {
+protected:
+    TdxBitmap target{Size, Size};
+};
+
+TEST_F(Render, TheBackgroundIsTransparent) {
+    DesignScene s;
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    EXPECT_EQ(CoveredPixels(target), 0);
+    EXPECT_TRUE(std::all_of(target.Bits(), target.Bits() + Size * Size * 4,
+                            [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Render, ACubeThroughTheDesignRigCoversWhatTheProjectionSays) {
+    DesignScene s;
+    auto* cube = new TdxMesh(&s.owner);
+    cube->SetParent(&s.model);
+    MakeCube(*cube);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+
+    // The pinhole camera on the CPU: eye, viewing direction and up from the rig.
+    const TdxVector eye = s.camera.AbsolutePosition();
+    const TdxVector forward = s.camera.AbsoluteDirection();
+    const TdxVector up = dxVectorNormalize(s.camera.AbsoluteMatrix().TransformVector({0, 0, 1}));
+    const TdxVector right = dxVectorNormalize(dxVectorCross(forward, up));
+    const TdxVector screenUp = dxVectorCross(right, forward);
+    const double focal = 1.0 / std::tan(std::numbers::pi / 8) * Size / 2;
+    std::vector<Point2> corners;
+    for (const float x : {-0.5f, 0.5f}) {
+        for (const float y : {-0.5f, 0.5f}) {
+            for (const float z : {-0.5f, 0.5f}) {
+                const TdxVector d = TdxVector{x, y, z} - eye;
+                const double depth = dxVectorDot(d, forward);
+                corners.push_back({Size / 2.0 + focal * dxVectorDot(d, right) / depth,
+                                   Size / 2.0 - focal * dxVectorDot(d, screenUp) / depth});
+            }
+        }
+    }
+    const std::vector<Point2> hull = Hull(corners);
+    int inside = 0;
+    int mismatches = 0;
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const double distance = SignedDistance(hull, {x + 0.5, y + 0.5});
+            if (std::fabs(distance) <= 2) {
+                continue; // the silhouette's margin
+            }
+            const bool expected = distance > 0;
+            inside += expected;
+            mismatches += expected != (PixelAt(target, x, y)[3] == 255);
+        }
+    }
+    EXPECT_GT(inside, 20000);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Average red of the square's middle, which faces the camera.
+double MiddleRed(const TdxBitmap& bitmap) {
+    double sum = 0;
+    for (int y = Size / 2 - 8; y < Size / 2 + 8; ++y) {
+        for (int x = Size / 2 - 8; x < Size / 2 + 8; ++x) {
+            sum += PixelAt(bitmap, x, y)[0];
+        }
+    }
+    return sum / 256;
+}
+
+TEST_F(Render, AFaceTurnedToTheLightIsBrighterThanAGrazingOne) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    square->Material().SetDiffuseColor(0xFF808080);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    const double facing = MiddleRed(target);
+    s.light.RotateAngle().SetZ(80); // now nearly along the square
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    const double grazing = MiddleRed(target);
+    EXPECT_GT(facing, grazing + 60) << facing << " vs " << grazing;
+}
+
+TEST_F(Render, ADisabledLightAddsNothing) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}));
+    const std::vector<uint8_t> unlit(target.Bits(), target.Bits() + Size * Size * 4);
+    s.light.SetEnabled(false);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    EXPECT_TRUE(std::equal(unlit.begin(), unlit.end(), target.Bits()));
+    s.light.SetEnabled(true);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    EXPECT_GT(MiddleRed(target), unlit[(Size / 2 * Size + Size / 2) * 4] + 50.0);
+}
+
+TEST_F(Render, ATriangleRunningCounterClockwiseAsSeenIsCulled) {
+    FrontScene s;
+    auto* triangle = new TdxMesh(&s.owner);
+    triangle->SetParent(&s.model);
+    // Left-bottom, top, right-bottom: clockwise seen from the camera.
+    const std::vector<TdxTexVertexNormal> corners = {Vertex(-0.5f, 0, -0.5f, 0, -1, 0),
+                                                     Vertex(0, 0, 0.5f, 0, -1, 0),
+                                                     Vertex(0.5f, 0, -0.5f, 0, -1, 0)};
+    triangle->Data().Assign(corners, {0, 1, 2});
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    EXPECT_GT(CoveredPixels(target), 5000);
+    triangle->Data().Assign(corners, {0, 2, 1});
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    EXPECT_EQ(CoveredPixels(target), 0);
+}
+
+TEST_F(Render, WireframeCoversFarFewerPixelsThanSolid) {
+    DesignScene s;
+    auto* cube = new TdxMesh(&s.owner);
+    cube->SetParent(&s.model);
+    MakeCube(*cube);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    const int solid = CoveredPixels(target);
+    cube->Material().SetFillMode(dxWireframe);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    const int wireframe = CoveredPixels(target);
+    EXPECT_GT(wireframe, 0);
+    EXPECT_LT(wireframe * 10, solid) << wireframe << " of " << solid;
+}
+
+TEST_F(Render, HiddenMeshesAndTheChildrenOfHiddenNodesDrawNothing) {
+    DesignScene s;
+    auto* group = new TdxDummy(&s.owner);
+    group->SetParent(&s.model);
+    auto* inGroup = new TdxMesh(&s.owner);
+    inGroup->SetParent(group);
+    MakeCube(*inGroup);
+    auto* hidden = new TdxMesh(&s.owner);
+    hidden->SetParent(&s.model);
+    MakeCube(*hidden);
+    hidden->SetVisible(false);
+    group->SetVisible(false);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    EXPECT_EQ(CoveredPixels(target), 0);
+    group->SetVisible(true);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    EXPECT_GT(CoveredPixels(target), 0);
+}
+
+TEST_F(Render, ATextureModulatesTheMaterialAndFollowsItsBitmap) {
+    FrontScene s;
+    TdxBitmapList list;
+    s.scene.SetBitmapList(&list);
+    TdxBitmapStream& item = list.Bitmaps().Add();
+    item.SetName("red.png");
+    item.Bitmap().SetSize(4, 4);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = item.Bitmap().Bits() + i * 4;
+        p[0] = 255;
+        p[3] = 255;
+    }
+    item.Bitmap().Changed();
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    square->Material().SetDiffuseColor(0xFFFFFFFF);
+    square->Material().SetBitmap("red.png");
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    const uint8_t* middle = PixelAt(target, Size / 2, Size / 2);
+    EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    // New pixels in the bitmap reach the texture.
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = item.Bitmap().Bits() + i * 4;
+        p[0] = 0;
+        p[1] = 255;
+    }
+    item.Bitmap().Changed();
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    middle = PixelAt(target, Size / 2, Size / 2);
+    EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+
+    // A name missing from the list leaves the material's own colour.
+    square->Material().SetBitmap("missing.png");
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    middle = PixelAt(target, Size / 2, Size / 2);
+    EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+TEST_F(Render, TranslucentColourIsLeftPremultipliedWithItsAlpha) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    square->Material().SetDiffuse("#80FF0000");
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    const uint8_t* middle = PixelAt(target, Size / 2, Size / 2);
+    EXPECT_NEAR(middle[0], 128, 1);
+    EXPECT_EQ(middle[1], 0);
+    EXPECT_NEAR(middle[3], 128, 1);
+}
+
+TEST_F(Render, ReadBackRowsComeBottomRowFirst) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    square->Position().SetZ(2); // in the upper half of the picture
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    int firstRow = -1;
+    int lastRow = -1;
+    for (int row = 0; row < Size; ++row) {
+        const uint8_t* bits = target.Bits() + static_cast<size_t>(row) * Size * 4;
+        for (int x = 0; x < Size; ++x) {
+            if (bits[x * 4 + 3]) {
+                firstRow = firstRow < 0 ? row : firstRow;
+                lastRow = row;
+                break;
+            }
+        }
+    }
+    // Stored rows of the upper half come last.
+    EXPECT_GT(firstRow, Size / 2);
+    EXPECT_GT(lastRow, firstRow);
+}
+
+TEST_F(Render, NewGeometryReachesTheNextRender) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 255);
+    std::vector<TdxTexVertexNormal> moved = square->Data().Vertices();
+    for (auto& v : moved) {
+        v.x += 2;
+    }
+    square->Data().Assign(moved, square->Data().Indices());
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 0);
+}
+
+TEST_F(Render, APickRayFindsTheNearestHitTestableMeshAndMissesEmptySpace) {
+    FrontScene s;
+    auto* front = new TdxMesh(&s.owner);
+    front->SetParent(&s.model);
+    MakeFrontSquare(*front);
+    auto* back = new TdxMesh(&s.owner);
+    back->SetParent(&s.model);
+    MakeFrontSquare(*back);
+    back->Position().SetY(3);
+    auto* side = new TdxMesh(&s.owner);
+    side->SetParent(&s.model);
+    MakeFrontSquare(*side);
+    side->Position().SetX(2);
+
+    TdxCanvas& canvas = target.Canvas();
+    canvas.SetCamera(s.camera);
+    TdxVector rayPos, rayDir;
+    canvas.PickRay(Size / 2.0f, Size / 2.0f, rayPos, rayDir);
+    EXPECT_EQ(rayPos, s.camera.AbsolutePosition());
+    EXPECT_EQ(dxPickMesh(s.scene, rayPos, rayDir), front);
+    front->SetHitTest(false);
+    EXPECT_EQ(dxPickMesh(s.scene, rayPos, rayDir), back);
+    back->SetVisible(false);
+    EXPECT_EQ(dxPickMesh(s.scene, rayPos, rayDir), nullptr);
+
+    // X = 2 at distance 10 lies focal * 0.2 pixels right of the middle.
+    const float focal = static_cast<float>(Size / 2 / std::tan(std::numbers::pi / 8));
+    canvas.PickRay(Size / 2.0f + 0.2f * focal, Size / 2.0f, rayPos, rayDir);
+    EXPECT_EQ(dxPickMesh(s.scene, rayPos, rayDir), side);
+    canvas.PickRay(5, 5, rayPos, rayDir);
+    EXPECT_EQ(dxPickMesh(s.scene, rayPos, rayDir), nullptr);
+}
+
+TEST_F(Render, AnEmptyBitmapHasNothingToDrawInto) {
+    TdxBitmap empty;
+    FrontScene s;
+    EXPECT_FALSE(RenderNode(empty, s.model, s.camera, {}));
+}
+
+// The two ways of having no context, each in a child process of this program.
+class NoContext : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoContext, BeginSceneReturnsFalseAndNothingCrashes) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUORVANE_RENDER_CHILD", GetParam());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = QString::fromUtf8(child.readAllStandardOutput()).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("BeginScene false, bits untouched"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, NoContext, ::testing::Values("no-display", "no-application"));
+
+// The child's work: try a render, report what BeginScene said.
+int RunChild() {
+    TdxBitmap bitmap(64, 64);
+    bitmap.Bits()[0] = 42;
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    const bool began = RenderNode(bitmap, s.model, s.camera, {&s.light});
+    bitmap.Canvas().EndScene(); // harmless outside a frame
+    std::printf("BeginScene %s, bits %s\n", began ? "true" : "false",
+                bitmap.Bits()[0] == 42 ? "untouched" : "changed");
+    return 0;
+}
+
+} // namespace
+} // namespace quorvane
+
+int main(int argc, char** argv) {
+    if (const char* mode = std::getenv("QUORVANE_RENDER_CHILD")) {
+        if (std::string(mode) == "no-application") {
+            return quorvane::RunChild();
+        }
+        QGuiApplication app(argc, argv);
+        return quorvane::RunChild();
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1); // no display: fail the tests, not the start
+    }
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
