@@ -56,18 +56,23 @@ void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStr
         if (!source) {
             continue;
         }
+        // Everything that can fail on bad input comes before the mesh is made, so that a
+        // failure leaves only finished meshes behind.
         TBuiltMesh3DS built = builder.Build(*source);
+        const TMaterial3DS* material = nullptr;
+        if (!source->MaterialGroups.empty()) {
+            material =
+                reader.Materials().GetMaterialByName(source->MaterialGroups.front().MaterialName);
+        }
+        const TAlphaColor diffuse = material ? DiffuseColor3DS(*material) : 0;
         TModelBox meshBox;
         meshBox.Widen(built.Vertices);
         meshBox.ApplyFlatAll();
         MoveIntoUnitCube(built.Vertices, meshBox);
         TdxMesh& mesh = PlaceMesh(*Owner3D, std::move(built.Vertices), std::move(built.Indices),
                                   meshBox, g, modelBox, source->Name);
-        if (!source->MaterialGroups.empty()) {
-            const std::string& name = source->MaterialGroups.front().MaterialName;
-            if (const TMaterial3DS* material = reader.Materials().GetMaterialByName(name)) {
-                materials.Apply(mesh, *material);
-            }
+        if (material) {
+            materials.Apply(mesh, *material, diffuse);
         }
         FinishMesh(mesh);
     }

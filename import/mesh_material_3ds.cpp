@@ -30,10 +30,14 @@ void CopyPixels(const TdxBitmap& source, TdxBitmap& target) {
 
 } // namespace
 
-void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material) {
+TAlphaColor DiffuseColor3DS(const TMaterial3DS& material) {
     const TRGB3DS& diffuse = material.Diffuse;
-    mesh.Material().SetDiffuseColor(0xFF000000u | ColourByte(diffuse.R) << 16 |
-                                    ColourByte(diffuse.G) << 8 | ColourByte(diffuse.B));
+    return 0xFF000000u | ColourByte(diffuse.R) << 16 | ColourByte(diffuse.G) << 8 |
+           ColourByte(diffuse.B);
+}
+
+void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material, TAlphaColor diffuse) {
+    mesh.Material().SetDiffuseColor(diffuse);
 
     const std::string& mapName = material.TextureMap.Map.MapName;
     if (mapName.empty() || !bitmapList_) {

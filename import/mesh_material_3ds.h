@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/color.h"
 #include "platform/dx/bitmap.h"
 
 #include <map>
@@ -12,6 +13,11 @@ struct TMaterial3DS;
 class TdxBitmapList;
 class TdxMesh;
 
+// The material's diffuse colour: opaque, each of red, green and blue the low eight bits of
+// Trunc(component x 255), so 1.0 gives 255 and 0.5 gives 127. A component whose product is not
+// a finite number within 64-bit integers raises "Invalid floating point operation".
+TAlphaColor DiffuseColor3DS(const TMaterial3DS& material);
+
 // Gives meshes of one 3DS import their material's diffuse colour and texture. Each textured
 // mesh gets a texture item of its own, named by the map name; an image file is decoded once per
 // import however many meshes use it.
@@ -21,12 +27,10 @@ public:
     TMaterialApplier3DS(const std::string& modelFileName, TdxBitmapList* bitmapList)
         : modelFileName_(modelFileName), bitmapList_(bitmapList) {}
 
-    // Diffuse colour: opaque, each of red, green and blue the low eight bits of
-    // Trunc(component x 255), so 1.0 gives 255 and 0.5 gives 127. A component that is not a
-    // finite number raises "Invalid floating point operation". Texture: when the map's file
-    // exists in the model's folder (see FindTextureFile) and decodes; otherwise the mesh keeps
+    // Sets the diffuse colour (from DiffuseColor3DS) and, when the map's file exists in the
+    // model's folder (see FindTextureFile) and decodes, the texture; otherwise the mesh keeps
     // its colour alone.
-    void Apply(TdxMesh& mesh, const TMaterial3DS& material);
+    void Apply(TdxMesh& mesh, const TMaterial3DS& material, TAlphaColor diffuse);
 
 private:
     // The decoded image at path, or null when it cannot be read.

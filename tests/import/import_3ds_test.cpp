@@ -1,0 +1,470 @@
+// Importing 3DS models: vertex splitting by smoothing groups, texture coordinates, boxes and
+// placement, materials and textures, the model node's size, and what holds after an error.
+
+#include "import/import_3ds.h"
+#include "model_3ds.h"
+#include "scene_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BoxTriangle;
+using test::ChunkWriter;
+using test::ExpectNear3;
+using test::ImportScene;
+using test::MaterialSpec;
+using test::MeshSpec;
+using test::MessageOf;
+using test::Model3DS;
+using test::NormalOf;
+using test::PlaceOf;
+using test::PositionOf;
+using test::SizeOf;
+
+// The reader's invalid-chunk message (errors3ds.h cannot be included beside the scene headers:
+// both declare an EListError).
+const std::string kInvalidChunk = "An invalid Chunk structure was encountered while reading\r"
+                                  "the database. Usually caused by a corrupt database or file.";
+
+void Import(ImportScene& s, const ChunkWriter& w, const std::string& fileName = "model.3ds",
+            TdxObject* extra = nullptr) {
+    Import3DSModel(fileName, s.bitmaps, *w.Stream(), s.node, extra);
+}
+
+// Two triangles over A, B, C, D: the first (A, B, C), the second (A, C, D) with twice the
+// area, so that every normal tells which faces were added into it.
+MeshSpec Quad(std::optional<std::vector<uint32_t>> smoothing) {
+    MeshSpec m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}};
+    m.faces = {{0, 1, 2, 0}, {0, 2, 3, 0}};
+    m.smoothing = std::move(smoothing);
+    return m;
+}
+
+TEST(Import3DS, SplitsVerticesBySmoothingGroups) {
+    enum { A, B, C, D };
+    // The points in the unit cube: the quad spans X 0..1, Y 0..2 and is flat in Z.
+    const std::array<float, 3> at[] = {
+        {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0.5f, -0.5f}};
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint32_t>> masks;
+        std::vector<int> vertices; // which point each vertex stands at
+        std::vector<float> normalZ;
+        std::vector<uint32_t> indices;
+    };
+    const Case flat{"", {}, {A, B, C, D, A, C}, {1, 1, 1, 2, 2, 2}, {0, 2, 1, 4, 3, 5}};
+    const Case shared{"", {}, {A, B, C, D}, {3, 1, 3, 2}, {0, 2, 1, 0, 3, 2}};
+    auto with = [](Case c, const char* name, std::vector<uint32_t> masks) {
+        c.name = name;
+        c.masks = std::move(masks);
+        return c;
+    };
+    const Case cases[] = {
+        with(flat, "no smoothing groups", {}),
+        with(shared, "masks 1 and 1", std::vector<uint32_t>{1, 1}),
+        with(shared, "masks 3 and 1 share their lowest bit", std::vector<uint32_t>{3, 1}),
+        with(flat, "masks 1 and 2", std::vector<uint32_t>{1, 2}),
+        with(flat, "masks 3 and 2", std::vector<uint32_t>{3, 2}),
+        with(flat, "masks 0 and 0", std::vector<uint32_t>{0, 0}),
+        with(flat, "one mask for two faces", std::vector<uint32_t>{1}),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        Import(s,
+               Model3DS({Quad(c.masks.has_value() && c.masks->empty() ? std::nullopt : c.masks)}));
+        ASSERT_EQ(s.node->ChildrenCount(), 1);
+        const TdxMeshData& data = s.Mesh(0).Data();
+        EXPECT_EQ(data.Indices(), c.indices);
+        ASSERT_EQ(data.Vertices().size(), c.vertices.size());
+        for (size_t i = 0; i < c.vertices.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectNear3(PositionOf(data.Vertices()[i]), at[c.vertices[i]]);
+            ExpectNear3(NormalOf(data.Vertices()[i]), {0, 0, c.normalZ[i]});
+        }
+    }
+}
+
+// Seen from where its normals point, a stored triangle runs clockwise.
+TEST(Import3DS, StoredTrianglesRunClockwiseSeenFromTheirNormal) {
+    MeshSpec m;
+    m.points = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}};
+    m.faces = {{0, 1, 2, 0}, {1, 3, 2, 0}};
+    ImportScene s;
+    Import(s, Model3DS({m}));
+    const auto& v = s.Mesh(0).Data().Vertices();
+    const auto& idx = s.Mesh(0).Data().Indices();
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const TdxTexVertexNormal &p0 = v[idx[t]], &p1 = v[idx[t + 1]], &p2 = v[idx[t + 2]];
+        const TdxVector n = dxVectorCross({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
+                                          {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z});
+        // Counter-clockwise (right-handed) turns would point along the normal.
+        EXPECT_LT(dxVectorDot(n, {p0.nx, p0.ny, p0.nz}), 0) << "triangle " << t / 3;
+    }
+}
+
+TEST(Import3DS, TextureCoordinatesTurnTheVerticalAxisOver) {
+    MeshSpec m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {5, 5, 5}};
+    m.faces = {{0, 1, 2, 0}};
+    m.uvs = {{0.25f, 0.75f}, {1, 0}, {0, 1}}; // one fewer than the vertices
+    ImportScene s;
+    Import(s, Model3DS({m}));
+    const auto& v = s.Mesh(0).Data().Vertices();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].tu, 0.25f);
+    EXPECT_FLOAT_EQ(v[0].tv, 0.25f);
+    EXPECT_FLOAT_EQ(v[1].tv, 1.0f);
+    EXPECT_FLOAT_EQ(v[2].tv, 0.0f);
+    // The vertex without a texture vertex, which no face uses either, is all zero but for
+    // its position; it still counts for the mesh box.
+    EXPECT_EQ(v[3].tu, 0.0f);
+    EXPECT_EQ(v[3].tv, 0.0f);
+    ExpectNear3(NormalOf(v[3]), {0, 0, 0});
+    ExpectNear3(PositionOf(v[3]), {0.5f, 0.5f, 0.5f});
+
+    m.uvs.clear();
+    ImportScene plain;
+    Import(plain, Model3DS({m}));
+    EXPECT_EQ(plain.Mesh(0).Data().Vertices()[0].tv, 0.0f);
+}
+
+TEST(Import3DS, FlatMeshGetsADepthOfOneHundredthTimesTheScale) {
+    MeshSpec m;
+    m.points = {{0, 0, 0}, {10, 0, 0}, {0, 5, 0}};
+    m.faces = {{0, 1, 2, 0}};
+    ImportScene s;
+    Import(s, Model3DS({m}));
+    TdxMesh& mesh = s.Mesh(0);
+    ExpectNear3(SizeOf(mesh), {1, 0.5f, 0.001f});
+    ExpectNear3(PlaceOf(mesh), {0, 0, 0});
+    for (const TdxTexVertexNormal& v : mesh.Data().Vertices()) {
+        EXPECT_NEAR(v.z, -0.5f, test::kTolerance);
+    }
+    EXPECT_EQ(mesh.TagString(), "mesh");
+    EXPECT_EQ(mesh.Align(), dxScale);
+    EXPECT_TRUE(mesh.Locked());
+    EXPECT_FALSE(mesh.HitTest());
+    EXPECT_EQ(mesh.Owner(), &s.form);
+    EXPECT_EQ(mesh.Material().DiffuseColor(), 0xFF707070u);
+    ExpectNear3(SizeOf(*s.node), {1, 1, 1});
+    s.ExpectFrameClosed();
+}
+
+TEST(Import3DS, MeshesArePlacedAroundTheModelCentre) {
+    ImportScene s;
+    Import(s, Model3DS({BoxTriangle("left", {0, 0, 0}, {1, 1, 1}),
+                        BoxTriangle("right", {3, 0, 0}, {4, 1, 1})}));
+    ASSERT_EQ(s.node->ChildrenCount(), 2);
+    EXPECT_EQ(s.Mesh(0).TagString(), "left");
+    EXPECT_EQ(s.Mesh(1).TagString(), "right");
+    ExpectNear3(SizeOf(s.Mesh(0)), {0.25f, 0.25f, 0.25f});
+    ExpectNear3(SizeOf(s.Mesh(1)), {0.25f, 0.25f, 0.25f});
+    ExpectNear3(PlaceOf(s.Mesh(0)), {-0.375f, 0, 0});
+    ExpectNear3(PlaceOf(s.Mesh(1)), {0.375f, 0, 0});
+}
+
+TEST(Import3DS, SkipsHiddenMeshesAndMeshesUnderThreeVertices) {
+    MeshSpec hidden = BoxTriangle("hidden", {-100, -100, -100}, {100, 100, 100});
+    hidden.hidden = true;
+    MeshSpec two;
+    two.name = "two";
+    two.points = {{50, 50, 50}, {-50, -50, -50}};
+    MeshSpec none;
+    none.name = "none";
+    MeshSpec noFaces;
+    noFaces.name = "no faces";
+    noFaces.points = {{3, 0, 0}, {4, 1, 1}, {3, 1, 0}};
+    ImportScene s;
+    Import(s, Model3DS({hidden, BoxTriangle("box", {0, 0, 0}, {1, 1, 1}), two, none, noFaces}));
+    ASSERT_EQ(s.node->ChildrenCount(), 2);
+    EXPECT_EQ(s.Mesh(0).TagString(), "box");
+    EXPECT_EQ(s.Mesh(1).TagString(), "no faces");
+    EXPECT_TRUE(s.Mesh(1).Data().Indices().empty());
+    EXPECT_EQ(s.Mesh(1).Data().Vertices().size(), 3u);
+    // Only the two imported meshes count for the model box: X 0..4.
+    ExpectNear3(PlaceOf(s.Mesh(0)), {-0.375f, 0, 0});
+    ExpectNear3(PlaceOf(s.Mesh(1)), {0.375f, 0, 0});
+}
+
+TEST(Import3DS, TakesTheDiffuseColourOfTheFirstGroupsMaterial) {
+    struct Case {
+        const char* name;
+        std::array<float, 3> diffuse;
+        std::string group; // the material name the mesh's group names
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"halves truncate", {1.0f, 0.5f, 0.0f}, "Paint", 0xFFFF7F00},
+        {"fractions", {0.2f, 0.4f, 0.6f}, "Paint", 0xFF336699},
+        {"name in another case", {0.2f, 0.4f, 0.6f}, "pAINT", 0xFF336699},
+        {"bytes keep their low eight bits", {-0.5f, 2.0f, 1.004f}, "Paint", 0xFF81FE00},
+        {"missing material", {1, 1, 1}, "Other", 0xFF707070},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+        m.material = c.group;
+        ImportScene s;
+        Import(s, Model3DS({m}, {{"Dull", {0, 0, 0}, ""}, {"Paint", c.diffuse, ""}}));
+        EXPECT_EQ(s.Mesh(0).Material().DiffuseColor(), c.colour);
+        EXPECT_TRUE(s.Mesh(0).Material().Bitmap().empty());
+        EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+    }
+}
+
+TEST(Import3DS, RenormalisesTheNodeSoThatItsLargestSideIsOne) {
+    ImportScene s;
+    s.node->SetWidth(2);
+    const ChunkWriter model = Model3DS(
+        {BoxTriangle("left", {0, 0, 0}, {1, 1, 1}), BoxTriangle("right", {3, 0, 0}, {4, 1, 1})});
+    Import(s, model);
+    ExpectNear3(SizeOf(*s.node), {1, 0.5f, 0.5f});
+    ExpectNear3(SizeOf(s.Mesh(1)), {0.125f, 0.125f, 0.125f});
+    ExpectNear3(PlaceOf(s.Mesh(1)), {0.1875f, 0, 0});
+
+    Import(s, model); // now at 1, 0.5, 0.5: unchanged
+    ExpectNear3(SizeOf(*s.node), {1, 0.5f, 0.5f});
+}
+
+TEST(Import3DS, ExtraReceivesACopyOfTheModelNode) {
+    ImportScene s;
+    TdxDummy* extra = new TdxDummy(&s.form);
+    Import(s,
+           Model3DS({BoxTriangle("left", {0, 0, 0}, {1, 1, 1}),
+                     BoxTriangle("right", {3, 0, 0}, {4, 1, 1})}),
+           "model.3ds", extra);
+    ASSERT_EQ(extra->ChildrenCount(), 2);
+    auto* copy = dynamic_cast<TdxMesh*>(extra->Children(1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->TagString(), "right");
+    EXPECT_EQ(copy->Data().Vertices().size(), s.Mesh(1).Data().Vertices().size());
+    ExpectNear3(PlaceOf(*copy), {0.375f, 0, 0});
+}
+
+TEST(Import3DS, ModelWithoutUsableMeshesLeavesAnEmptyNode) {
+    ChunkWriter notAModel;
+    notAModel.Begin(0x4949).Zeros(20).End();
+    MeshSpec hidden = BoxTriangle("hidden", {0, 0, 0}, {1, 1, 1});
+    hidden.hidden = true;
+    const ChunkWriter files[] = {notAModel, Model3DS({}), Model3DS({hidden})};
+    for (const ChunkWriter& file : files) {
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        s.bitmaps->Bitmaps().Add().SetName("old");
+        Import(s, file);
+        EXPECT_EQ(s.node->ChildrenCount(), 0);
+        EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+        ExpectNear3(SizeOf(*s.node), {1, 1, 1});
+        s.ExpectFrameClosed();
+    }
+}
+
+// A mesh whose points share one X or one Y still gets finite geometry and sizes.
+TEST(Import3DS, FlatXOrYGivesNoNaN) {
+    for (int axis = 0; axis < 2; ++axis) {
+        MeshSpec m;
+        m.points = {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}};
+        if (axis == 1) {
+            m.points = {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}};
+        }
+        m.faces = {{0, 1, 2, 0}};
+        ImportScene s;
+        Import(s, Model3DS({m}));
+        for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
+            EXPECT_NEAR(axis == 0 ? v.x : v.y, -0.5f, test::kTolerance);
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        }
+        for (float size : SizeOf(s.Mesh(0))) {
+            EXPECT_TRUE(std::isfinite(size));
+        }
+    }
+}
+
+// Boxes start empty rather than at +-65535, so far-off models keep their proportions.
+TEST(Import3DS, ModelsFarFromTheOriginKeepTheirShape) {
+    ImportScene s;
+    Import(s, Model3DS({BoxTriangle("far", {70000, -90000, 80000}, {70010, -89995, 80001})}));
+    ExpectNear3(SizeOf(s.Mesh(0)), {1, 0.5f, 0.1f}, 1e-3f);
+    ExpectNear3(PlaceOf(s.Mesh(0)), {0, 0, 0}, 1e-3f);
+    for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
+        for (float c : PositionOf(v)) {
+            EXPECT_LE(std::fabs(c), 0.5f + 1e-3f);
+        }
+    }
+}
+
+// Vertex splitting can go past 65,536 vertices; the indices are 32-bit.
+TEST(Import3DS, IndicesGoBeyond16Bits) {
+    MeshSpec m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}};
+    m.faces.assign(30000, {0, 1, 2, 0});
+    ImportScene s;
+    Import(s, Model3DS({m}));
+    const TdxMeshData& data = s.Mesh(0).Data();
+    EXPECT_EQ(data.Vertices().size(), 90000u);
+    EXPECT_EQ(std::vector<uint32_t>(data.Indices().end() - 3, data.Indices().end()),
+              (std::vector<uint32_t>{89997, 89999, 89998}));
+}
+
+TEST(Import3DS, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
+    const MeshSpec good = BoxTriangle("good", {0, 0, 0}, {1, 1, 1});
+    MeshSpec badIndex = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
+    badIndex.faces.push_back({0, 4, 1, 0}); // four vertices: 0 .. 3
+    MeshSpec badColour = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
+    badColour.material = "nan";
+    const MaterialSpec nan{"nan", {std::numeric_limits<float>::quiet_NaN(), 0, 0}, ""};
+    const ChunkWriter complete = Model3DS({good, good});
+    struct Case {
+        const char* name;
+        ChunkWriter file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"face naming a missing vertex", Model3DS({good, badIndex}), kInvalidChunk},
+        {"diffuse colour that is not a number", Model3DS({good, badColour}, {nan}),
+         "Invalid floating point operation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        s.node->SetWidth(2);
+        EXPECT_EQ(MessageOf([&] { Import(s, c.file); }), c.error);
+        ASSERT_EQ(s.node->ChildrenCount(), 1);
+        EXPECT_EQ(s.Mesh(0).TagString(), "good");
+        EXPECT_TRUE(s.Mesh(0).Locked());
+        ExpectNear3(SizeOf(*s.node), {2, 1, 1}); // not renormalised
+        s.ExpectFrameClosed();
+    }
+    {
+        SCOPED_TRACE("file cut short");
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        const std::vector<uint8_t>& bytes = complete.Bytes();
+        TMemoryStream cut;
+        cut.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size() - 10));
+        cut.SetPosition(0);
+        EXPECT_EQ(MessageOf([&] { Import3DSModel("model.3ds", s.bitmaps, cut, s.node, nullptr); }),
+                  "Stream read error");
+        EXPECT_EQ(s.node->ChildrenCount(), 0);
+        s.ExpectFrameClosed();
+    }
+}
+
+// ---- Textures ----
+
+void WriteTga(const fs::path& path) {
+    // 2 x 1 pixels, 24 bits, uncompressed.
+    const uint8_t bytes[] = {0, 0, 2, 0, 0,  0, 0,   0, 0, 0, 0,   0,
+                             2, 0, 1, 0, 24, 0, 255, 0, 0, 0, 255, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class Import3DSTextures : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "import3ds-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        models_ = root_ / "models";
+        fs::create_directories(models_ / "maps");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Imports meshes that all use one material with the given map name.
+    void ImportTextured(ImportScene& s, const std::string& mapName, int meshes = 1) {
+        std::vector<MeshSpec> list;
+        for (int i = 0; i < meshes; ++i) {
+            MeshSpec m = BoxTriangle("m" + std::to_string(i), {0, 0, 0}, {1, 1, 1});
+            m.material = "Skin";
+            list.push_back(m);
+        }
+        Import(s, Model3DS(list, {{"Skin", {0.2f, 0.4f, 0.6f}, mapName}}),
+               (models_ / "model.3ds").string());
+    }
+
+    fs::path root_;
+    fs::path models_;
+};
+
+TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
+    WriteTga(models_ / "tex.tga");
+    WriteTga(models_ / "maps" / "wood.tga");
+    WriteTga(root_ / "outside.tga");
+    std::ofstream(models_ / "broken.tga") << "not an image";
+    fs::create_directory(models_ / "folder.tga");
+    struct Case {
+        std::string map;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"tex.tga", true},
+        {"TEX.TGA", true},
+        {"maps\\Wood.TGA", true},
+        {"maps/wood.tga", true},
+        {"missing.tga", false},
+        {"broken.tga", false},
+        {"folder.tga", false},
+        {"..\\outside.tga", false},
+        {"maps/../../outside.tga", false},
+        {(root_ / "outside.tga").string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        ImportScene s;
+        ImportTextured(s, c.map);
+        TdxMesh& mesh = s.Mesh(0);
+        EXPECT_EQ(mesh.Material().DiffuseColor(), 0xFF336699u);
+        if (!c.loaded) {
+            EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+            EXPECT_TRUE(mesh.Material().Bitmap().empty());
+            continue;
+        }
+        ASSERT_EQ(s.bitmaps->Bitmaps().Count(), 1);
+        const TdxBitmapStream& item = s.bitmaps->Bitmaps().Items(0);
+        EXPECT_EQ(item.Name(), c.map);
+        EXPECT_EQ(item.Bitmap().Width(), 2);
+        EXPECT_EQ(item.Bitmap().Height(), 1);
+        EXPECT_EQ(mesh.Material().Bitmap(), c.map);
+    }
+}
+
+TEST_F(Import3DSTextures, EachTexturedMeshGetsAnItemOfItsOwn) {
+    WriteTga(models_ / "tex.tga");
+    ImportScene s;
+    s.bitmaps->Bitmaps().Add().SetName("old");
+    ImportTextured(s, "tex.tga", 2);
+    ASSERT_EQ(s.bitmaps->Bitmaps().Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.bitmaps->Bitmaps().Items(i).Name(), "tex.tga");
+        EXPECT_EQ(s.bitmaps->Bitmaps().Items(i).Bitmap().Bits()[0], 0); // blue first in TGA
+        EXPECT_EQ(s.bitmaps->Bitmaps().Items(i).Bitmap().Bits()[2], 255);
+        EXPECT_EQ(s.Mesh(i).Material().Bitmap(), "tex.tga");
+    }
+}
+
+TEST_F(Import3DSTextures, WithoutATextureListMeshesKeepTheirColourAlone) {
+    WriteTga(models_ / "tex.tga");
+    ImportScene s;
+    MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+    m.material = "Skin";
+    Import3DSModel((models_ / "model.3ds").string(), nullptr,
+                   *Model3DS({m}, {{"Skin", {0.2f, 0.4f, 0.6f}, "tex.tga"}}).Stream(), s.node,
+                   nullptr);
+    EXPECT_EQ(s.Mesh(0).Material().DiffuseColor(), 0xFF336699u);
+    EXPECT_TRUE(s.Mesh(0).Material().Bitmap().empty());
+}
+
+} // namespace
+} // namespace quorvane
