@@ -1,0 +1,214 @@
+// Importing every 3DS model of the assimp-testmodels and glmark2-data packages and every MD3
+// model of OpenArena's pak5-TA.pk3: mesh and triangle counts as another reader counts them,
+// the model normalised into the unit cube, and test1.3ds with its three textures.
+
+#include "import/import_3ds.h"
+#include "import/import_md3.h"
+#include "platform/streams.h"
+#include "scene_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ImportScene;
+using test::MessageOf;
+
+struct Expected {
+    int meshes;
+    int triangles;
+    std::string error; // "" for a model that imports
+};
+
+// Meshes and triangles as assimp 5 counts them ("assimp info -r"). The two hand models hold
+// tags only: assimp refuses them, here they make an empty model.
+const std::map<std::string, Expected> kModels = {
+    {"assimp/models/3DS/CameraRollAnim.3ds", {1, 12, ""}},
+    {"assimp/models/3DS/CameraRollAnimWithChildObject.3ds", {2, 24, ""}},
+    {"assimp/models/3DS/RotatingCube.3DS", {1, 12, ""}},
+    {"assimp/models/3DS/TargetCameraAnim.3ds", {1, 12, ""}},
+    {"assimp/models/3DS/cube_with_diffuse_texture.3DS", {1, 12, ""}},
+    {"assimp/models/3DS/cube_with_specular_texture.3DS", {1, 12, ""}},
+    {"assimp/models/3DS/cubes_with_alpha.3DS", {5, 60, ""}},
+    {"assimp/models/3DS/fels.3ds", {1, 768, ""}},
+    {"assimp/models/3DS/test1.3ds", {9, 108, ""}},
+    {"assimp/models/invalid/empty.3ds", {0, 0, "Stream read error"}},
+    {"glmark2/models/asteroid-high.3ds", {1, 48000, ""}},
+    {"glmark2/models/asteroid-low.3ds", {1, 480, ""}},
+    {"glmark2/models/cat.3ds", {1, 14348, ""}},
+    {"glmark2/models/cube.3ds", {1, 12, ""}},
+    {"glmark2/models/horse.3ds", {1, 7172, ""}},
+    {"models/dpoints/a_blue.md3", {1, 88, ""}},
+    {"models/dpoints/a_red.md3", {1, 88, ""}},
+    {"models/dpoints/a_white.md3", {1, 88, ""}},
+    {"models/dpoints/b_blue.md3", {1, 332, ""}},
+    {"models/dpoints/b_red.md3", {1, 332, ""}},
+    {"models/dpoints/b_white.md3", {1, 332, ""}},
+    {"models/flags/n_flag.md3", {2, 364, ""}},
+    {"models/mapobjects/flagbase/blue_base.md3", {1, 276, ""}},
+    {"models/mapobjects/flagbase/ntrl_base.md3", {1, 276, ""}},
+    {"models/mapobjects/flagbase/red_base.md3", {1, 276, ""}},
+    {"models/powerups/ammo.md3", {1, 44, ""}},
+    {"models/powerups/ammo/chaingunam.md3", {2, 62, ""}},
+    {"models/powerups/ammo/nailgunam.md3", {2, 62, ""}},
+    {"models/powerups/ammo/proxmineam.md3", {2, 62, ""}},
+    {"models/powerups/ammo_player.md3", {1, 64, ""}},
+    {"models/powerups/doubler.md3", {1, 120, ""}},
+    {"models/powerups/doubler_player.md3", {1, 64, ""}},
+    {"models/powerups/guard.md3", {1, 148, ""}},
+    {"models/powerups/guard_player.md3", {1, 64, ""}},
+    {"models/powerups/harvester/harvester.md3", {1, 276, ""}},
+    {"models/powerups/kamikazi.md3", {2, 236, ""}},
+    {"models/powerups/obelisk/obelisk.md3", {1, 276, ""}},
+    {"models/powerups/orb/b_orb.md3", {2, 236, ""}},
+    {"models/powerups/orb/r_orb.md3", {2, 236, ""}},
+    {"models/powerups/overload_base.md3", {1, 276, ""}},
+    {"models/powerups/overload_energy.md3", {1, 80, ""}},
+    {"models/powerups/overload_lights.md3", {1, 436, ""}},
+    {"models/powerups/overload_target.md3", {1, 24, ""}},
+    {"models/powerups/pop.md3", {2, 46, ""}},
+    {"models/powerups/scout.md3", {1, 204, ""}},
+    {"models/powerups/scout_player.md3", {1, 64, ""}},
+    {"models/weaphits/kamboom2.md3", {24, 204, ""}},
+    {"models/weaphits/kamwave.md3", {3, 384, ""}},
+    {"models/weaphits/nail.md3", {1, 20, ""}},
+    {"models/weaphits/proxmine.md3", {3, 390, ""}},
+    {"models/weaphits/proxmineb.md3", {3, 390, ""}},
+    {"models/weapons/nailgun/nailgun.md3", {2, 775, ""}},
+    {"models/weapons/nailgun/nailgun_flash.md3", {1, 16, ""}},
+    {"models/weapons/proxmine/proxmine.md3", {1, 376, ""}},
+    {"models/weapons/proxmine/proxmine_hand.md3", {0, 0, ""}},
+    {"models/weapons/vulcan/vulcan.md3", {1, 259, ""}},
+    {"models/weapons/vulcan/vulcan_barrel.md3", {1, 618, ""}},
+    {"models/weapons/vulcan/vulcan_flash.md3", {1, 108, ""}},
+    {"models/weapons/vulcan/vulcan_hand.md3", {0, 0, ""}},
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+class RealModels : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "import-md3-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        unpacked_ = pattern;
+        const std::string command = "unzip -q -o /usr/share/games/openarena/baseoa/pak5-TA.pk3 "
+                                    "'models/*' -d '" +
+                                    unpacked_.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static void TearDownTestSuite() { fs::remove_all(unpacked_); }
+
+    // Every model file of the three sets, by its name in the table.
+    static std::map<std::string, fs::path> Files() {
+        std::map<std::string, fs::path> files;
+        const std::pair<fs::path, fs::path> roots[] = {
+            {"/usr/share/assimp/models", "/usr/share"},
+            {"/usr/share/glmark2/models", "/usr/share"},
+            {unpacked_ / "models", unpacked_},
+        };
+        for (const auto& [root, base] : roots) {
+            for (const auto& entry : fs::recursive_directory_iterator(root)) {
+                const std::string ext = Lower(entry.path().extension().string());
+                if (entry.is_regular_file() && (ext == ".3ds" || ext == ".md3")) {
+                    files[entry.path().lexically_relative(base).string()] = entry.path();
+                }
+            }
+        }
+        return files;
+    }
+
+    static void Import(ImportScene& s, const fs::path& path) {
+        TMemoryStream stream;
+        stream.LoadFromFile(path.string());
+        if (Lower(path.extension().string()) == ".md3") {
+            ImportMD3Model(path.string(), s.bitmaps, stream, s.node, nullptr);
+        } else {
+            Import3DSModel(path.string(), s.bitmaps, stream, s.node, nullptr);
+        }
+    }
+
+    static fs::path unpacked_;
+};
+
+fs::path RealModels::unpacked_;
+
+TEST_F(RealModels, TheTableNamesEveryModelFile) {
+    std::set<std::string> found;
+    for (const auto& [name, path] : Files()) {
+        found.insert(name);
+    }
+    std::set<std::string> listed;
+    for (const auto& [name, expected] : kModels) {
+        listed.insert(name);
+    }
+    EXPECT_EQ(found, listed);
+}
+
+TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
+    for (const auto& [name, path] : Files()) {
+        SCOPED_TRACE(name);
+        const auto expected = kModels.find(name);
+        ASSERT_NE(expected, kModels.end());
+        ImportScene s;
+        EXPECT_EQ(MessageOf([&] { Import(s, path); }), expected->second.error);
+        s.ExpectFrameClosed();
+        const auto meshes = s.Meshes();
+        EXPECT_EQ(static_cast<int>(meshes.size()), expected->second.meshes);
+        int triangles = 0;
+        for (TdxMesh* mesh : meshes) {
+            triangles += mesh->Data().TriangleCount();
+        }
+        EXPECT_EQ(triangles, expected->second.triangles);
+
+        const float node[3] = {s.node->Width(), s.node->Height(), s.node->Depth()};
+        EXPECT_NEAR(std::max({node[0], node[1], node[2]}), 1.0f, 1e-5f);
+        int outside = 0;
+        for (TdxMesh* mesh : meshes) {
+            const auto size = test::SizeOf(*mesh);
+            const auto place = test::PlaceOf(*mesh);
+            for (const TdxTexVertexNormal& v : mesh->Data().Vertices()) {
+                const auto local = test::PositionOf(v);
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float inNode = place[axis] + local[axis] * size[axis];
+                    outside += std::fabs(local[axis]) > 0.5f + 1e-5f ||
+                               std::fabs(inNode) > node[axis] / 2 + 1e-5f;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << "vertex coordinates outside the unit cube";
+    }
+}
+
+TEST_F(RealModels, Test1GetsItsThreeTextures) {
+    ImportScene s;
+    Import(s, "/usr/share/assimp/models/3DS/test1.3ds");
+    std::set<std::string> names;
+    for (int i = 0; i < s.bitmaps->Bitmaps().Count(); ++i) {
+        const TdxBitmapStream& item = s.bitmaps->Bitmaps().Items(i);
+        names.insert(Lower(item.Name()));
+        EXPECT_GT(item.Bitmap().Width(), 0) << item.Name();
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"cwall02.jpg", "image1.jpg", "image2.jpg"}));
+    int textured = 0;
+    for (TdxMesh* mesh : s.Meshes()) {
+        textured += !mesh->Material().Bitmap().empty();
+        EXPECT_NE(s.bitmaps->Bitmaps().Find(mesh->Material().Bitmap()), nullptr);
+    }
+    EXPECT_EQ(textured, s.bitmaps->Bitmaps().Count());
+}
+
+} // namespace
+} // namespace quorvane
