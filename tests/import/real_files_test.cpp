@@ -1,0 +1,175 @@
+// 3DS files that no one here wrote, from the Debian packages assimp-testmodels and glmark2-data
+// (scripts/test installs them). The expected meshes and faces were taken with another reader.
+
+#include "import/errors3ds.h"
+#include "import/file3ds.h"
+#include "platform/streams.h"
+#include "reader_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ErrorOf;
+
+const fs::path kAssimpModels = "/usr/share/assimp/models";
+const fs::path kGlmarkModels = "/usr/share/glmark2/models";
+
+// Faces of each mesh, in file order.
+const std::map<fs::path, std::vector<int>> kExpected = {
+    {kAssimpModels / "3DS/CameraRollAnim.3ds", {12}},
+    {kAssimpModels / "3DS/CameraRollAnimWithChildObject.3ds", {12, 12}},
+    {kAssimpModels / "3DS/RotatingCube.3DS", {12}},
+    {kAssimpModels / "3DS/TargetCameraAnim.3ds", {12}},
+    {kAssimpModels / "3DS/cube_with_diffuse_texture.3DS", {12}},
+    {kAssimpModels / "3DS/cube_with_specular_texture.3DS", {12}},
+    {kAssimpModels / "3DS/cubes_with_alpha.3DS", {12, 12, 12, 12, 12}},
+    {kAssimpModels / "3DS/fels.3ds", {768}},
+    {kAssimpModels / "3DS/test1.3ds", {12, 12, 12, 12, 12, 12, 12, 12, 12}},
+    {kGlmarkModels / "asteroid-high.3ds", {48000}},
+    {kGlmarkModels / "asteroid-low.3ds", {480}},
+    {kGlmarkModels / "cat.3ds", {14348}},
+    {kGlmarkModels / "cube.3ds", {12}},
+    {kGlmarkModels / "horse.3ds", {7172}},
+};
+
+const char* kInstallHint = " is missing: install assimp-testmodels and glmark2-data "
+                           "(scripts/test installs them)";
+
+bool Is3DS(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".3ds";
+}
+
+std::vector<fs::path> FilesUnder(const fs::path& folder, bool only3DS) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && (!only3DS || Is3DS(entry.path()))) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Opened {
+    explicit Opened(const fs::path& path) {
+        stream.LoadFromFile(path.string());
+        file.LoadFromStream(stream);
+    }
+    TMemoryStream stream;
+    TFile3DS file;
+};
+
+TEST(RealFiles, EveryModelLoadsWithTheExpectedMeshesAndFaces) {
+    for (const auto& [path, faces] : kExpected) {
+        SCOPED_TRACE(path.string());
+        ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+        Opened opened(path);
+        TObjectList& objects = opened.file.Objects();
+        ASSERT_EQ(objects.GetMeshCount(), static_cast<int32_t>(faces.size()));
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const TMesh3DS& mesh = *objects.GetMesh(static_cast<int32_t>(i));
+            EXPECT_EQ(mesh.FaceCount, faces[i]) << mesh.Name;
+            ASSERT_EQ(mesh.Faces.size(), mesh.FaceCount);
+            for (const TFace3DS& face : mesh.Faces) {
+                ASSERT_LT(std::max({face.V1, face.V2, face.V3}), mesh.VertexCount) << mesh.Name;
+            }
+        }
+        for (int32_t i = 0; i < opened.file.Materials().GetCount(); ++i) {
+            EXPECT_NE(opened.file.Materials().GetMaterial(i), nullptr);
+        }
+    }
+}
+
+TEST(RealFiles, TheTableCoversEveryModelInThePackages) {
+    for (const fs::path& folder : {kAssimpModels, kGlmarkModels}) {
+        ASSERT_TRUE(fs::is_directory(folder)) << folder << kInstallHint;
+        for (const fs::path& path : FilesUnder(folder, true)) {
+            if (path.parent_path().filename() != "invalid") {
+                EXPECT_EQ(kExpected.count(path), 1u) << path << " has no expected values";
+            }
+        }
+    }
+}
+
+TEST(RealFiles, MaterialsAndTheirMapsByName) {
+    const fs::path path = kAssimpModels / "3DS/test1.3ds";
+    ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+    Opened opened(path);
+    TMaterialList& materials = opened.file.Materials();
+    ASSERT_EQ(materials.GetCount(), 3);
+    const TMaterial3DS* material = materials.GetMaterialByName("1 - DEFAULT");
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->TextureMap.Map.MapName, "CWALL02.JPG");
+    const TMesh3DS& box = *opened.file.Objects().GetMesh(0);
+    ASSERT_EQ(box.MaterialGroupCount, 1);
+    EXPECT_NE(materials.GetMaterialByName(box.MaterialGroups[0].MaterialName), nullptr);
+}
+
+// Broken files end in the reader's error or the stream's, never in a crash or a hang.
+TEST(RealFiles, InvalidFilesGiveAClearError) {
+    const fs::path folder = kAssimpModels / "invalid";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder << kInstallHint;
+    int models = 0;
+    for (const fs::path& path : FilesUnder(folder, false)) {
+        SCOPED_TRACE(path.string());
+        TMemoryStream stream;
+        stream.LoadFromFile(path.string());
+        TFile3DS file;
+        const std::string error = ErrorOf([&] {
+            file.LoadFromStream(stream);
+            // What is not a 3DS file at all holds nothing.
+            EXPECT_EQ(file.Objects().GetMeshCount(), 0);
+            EXPECT_EQ(file.Materials().GetCount(), 0);
+        });
+        if (Is3DS(path)) {
+            ++models;
+            EXPECT_TRUE(error == test::kStreamReadError || error.rfind("E3DSError: ", 0) == 0)
+                << error;
+        } else {
+            EXPECT_TRUE(error.empty() || error == test::kStreamReadError) << error;
+        }
+    }
+    EXPECT_GT(models, 0);
+}
+
+TEST(RealFiles, EveryPrefixOfAModelEndsInALoadOrAClearError) {
+    const fs::path path = kAssimpModels / "3DS/cube_with_diffuse_texture.3DS";
+    ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+    TMemoryStream whole;
+    whole.LoadFromFile(path.string());
+    const std::vector<uint8_t> bytes = whole.TakeBytes();
+    int failed = 0;
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(length));
+        TFile3DS file;
+        const std::string error = ErrorOf([&] {
+            file.LoadFromStream(stream);
+            for (int32_t i = 0; i < file.Objects().GetMeshCount(); ++i) {
+                file.Objects().GetMesh(i);
+            }
+            for (int32_t i = 0; i < file.Materials().GetCount(); ++i) {
+                file.Materials().GetMaterial(i);
+            }
+        });
+        ASSERT_TRUE(error.empty() || error == test::kStreamReadError ||
+                    error.rfind("E3DSError: ", 0) == 0)
+            << length << ": " << error;
+        failed += error.empty() ? 0 : 1;
+    }
+    EXPECT_GT(failed, static_cast<int>(bytes.size()) / 2);
+}
+
+} // namespace
+} // namespace quorvane
