@@ -22,8 +22,7 @@ template <typename Call> void Tolerate(Call call) {
 
 // Every array of a mesh must hold exactly its count.
 void CheckMesh(const TMesh3DS& mesh) {
-    bool sound = mesh.Vertices.size() == mesh.VertexCount &&
-                 mesh.Faces.size() == mesh.FaceCount &&
+    bool sound = mesh.Vertices.size() == mesh.VertexCount && mesh.Faces.size() == mesh.FaceCount &&
                  mesh.TexVertices.size() == mesh.TexVertexCount &&
                  mesh.VertexFlags.size() == mesh.VertexFlagCount &&
                  mesh.MaterialGroups.size() == mesh.MaterialGroupCount &&
