@@ -204,9 +204,17 @@ TdxVisualObject* TdxSceneView::ObjectAt(float x, float y, TdxVector& rayPos, Tdx
 }
 
 TdxVisualObject* TdxSceneView::Target(float x, float y, TdxVector& rayPos, TdxVector& rayDir) {
-    TdxVisualObject* hit = ObjectAt(x, y, rayPos, rayDir);
     TdxVisualObject* captured = capture_.Get();
-    return captured ? captured : hit;
+    TdxScene* scene = scene_.Get();
+    if (!captured || !scene) {
+        return ObjectAt(x, y, rayPos, rayDir);
+    }
+    // The captured object takes the event wherever the pointer is: no need to search.
+    if (scene->Camera()) {
+        canvas_->SetCamera(*scene->Camera());
+        canvas_->PickRay(x, y, rayPos, rayDir);
+    }
+    return captured;
 }
 
 void TdxSceneView::Press(QMouseEvent* event, TShiftState extra) {
