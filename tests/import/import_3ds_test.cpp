@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <typeinfo>
 
 namespace quorvane {
 namespace {
@@ -329,18 +330,25 @@ TEST(Import3DS, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
         const char* name;
         ChunkWriter file;
         std::string error;
+        const char* errorClass; // part of the mangled class name
     };
     const Case cases[] = {
-        {"face naming a missing vertex", Model3DS({good, badIndex}), kInvalidChunk},
+        {"face naming a missing vertex", Model3DS({good, badIndex}), kInvalidChunk, "E3DSError"},
         {"diffuse colour that is not a number", Model3DS({good, badColour}, {nan}),
-         "Invalid floating point operation"},
+         "Invalid floating point operation", "Exception"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportScene s;
         (new TdxMesh(&s.form))->SetParent(s.node);
         s.node->SetWidth(2);
-        EXPECT_EQ(MessageOf([&] { Import(s, c.file); }), c.error);
+        try {
+            Import(s, c.file);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.error);
+            EXPECT_NE(std::string(typeid(e).name()).find(c.errorClass), std::string::npos);
+        }
         ASSERT_EQ(s.node->ChildrenCount(), 1);
         EXPECT_EQ(s.Mesh(0).TagString(), "good");
         EXPECT_TRUE(s.Mesh(0).Locked());
