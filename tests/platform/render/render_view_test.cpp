@@ -3,6 +3,7 @@
 #include "platform/render/scene_view.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,6 +67,13 @@ protected:
     void Wheel(QPoint at, int delta) {
         QWheelEvent event(at, view.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+    // A move delivered straight to the view (moving the real pointer is asynchronous), with the
+    // buttons that are held.
+    void Move(QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, held,
+                          Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
     }
     std::vector<std::string> All() {
@@ -132,14 +140,14 @@ TEST_F(View, AutoCaptureKeepsMovesAndTheReleaseWithTheObjectThatTookThePress) {
     };
     QTest::mousePress(&view, Qt::LeftButton, {}, corner);
     EXPECT_EQ(view.Captured(), &s.root);
-    QTest::mouseMove(&view, middle);
+    Move(middle, Qt::LeftButton);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
     EXPECT_EQ(root.events, (std::vector<std::string>{"root down", "root move", "root up"}));
     EXPECT_TRUE(mesh.events.empty());
     EXPECT_TRUE(root.shift & ssLeft) << "the move carries the held button";
     EXPECT_EQ(view.Captured(), nullptr);
-    QTest::mouseMove(&view, middle + QPoint(2, 0));
-    QTest::mouseMove(&view, middle + QPoint(4, 0));
+    Move(middle + QPoint(2, 0), Qt::NoButton);
+    Move(middle + QPoint(4, 0), Qt::NoButton);
     ASSERT_FALSE(mesh.events.empty());
     EXPECT_EQ(mesh.events.back(), "cube move");
     EXPECT_EQ(root.events.size(), 3u);
@@ -147,7 +155,7 @@ TEST_F(View, AutoCaptureKeepsMovesAndTheReleaseWithTheObjectThatTookThePress) {
 
 TEST_F(View, WithoutAutoCaptureMovesGoToWhateverIsUnderThePointer) {
     QTest::mousePress(&view, Qt::LeftButton, {}, corner);
-    QTest::mouseMove(&view, middle);
+    Move(middle, Qt::LeftButton);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, middle);
     EXPECT_EQ(root.events, (std::vector<std::string>{"root down"}));
     EXPECT_EQ(mesh.events, (std::vector<std::string>{"cube move", "cube up"}));
