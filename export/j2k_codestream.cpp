@@ -9,8 +9,9 @@ namespace quorvane {
 
 namespace {
 
-// Worker threads for the code-block coding of a 256 x 256 icon.
-constexpr int kEncoderThreads = 4;
+// Worker threads for the code-block coding: measured on a 256 x 256 icon, two to four threads
+// take about a quarter off a single thread's time and more threads take longer again.
+constexpr int kMaxEncoderThreads = 4;
 constexpr OPJ_SIZE_T kStreamChunk = 64 * 1024;
 
 struct CodecDeleter {
@@ -84,8 +85,9 @@ void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
     if (!opj_setup_encoder(codec.get(), &parameters, &image)) {
         Fail();
     }
-    if (kEncoderThreads > 1 && opj_has_thread_support()) {
-        opj_codec_set_threads(codec.get(), kEncoderThreads);
+    const int threads = std::min(kMaxEncoderThreads, opj_get_num_cpus());
+    if (threads > 1 && opj_has_thread_support()) {
+        opj_codec_set_threads(codec.get(), threads);
     }
 
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(kStreamChunk, OPJ_FALSE));

@@ -1,0 +1,251 @@
+// Icon export beside peer tools on the same picture: SaveIcnsFile against png2icns,
+// SaveIcoFile against ImageMagick's convert of six PNGs, EncodeJpeg2000 against opj_compress.
+// The peers run as whole processes; the picture is a synthetic 256-pixel icon with soft edges
+// and a soft shadow, reduced to the smaller sizes by area averaging.
+
+#include "export/icns_writer.h"
+#include "export/ico_writer.h"
+#include "export/jpeg2000.h"
+#include "platform/streams.h"
+#include "synthetic_icon.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace quorvane::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under parent, removed with everything in it.
+class TempFolder {
+public:
+    explicit TempFolder(const fs::path& parent) {
+        std::string pattern = (parent / "quorvane-bench-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// Runs a program with its output discarded and returns its exit status.
+int RunProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void RunPeer(benchmark::State& state, const std::vector<std::string>& args) {
+    for (auto _ : state) {
+        if (RunProcess(args) != 0) {
+            state.SkipWithError(("failed: " + args[0]).c_str());
+            break;
+        }
+    }
+}
+
+int64_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+// The length of the data of one element of an .icns file, or -1.
+int64_t IcnsElementSize(const std::string& path, const std::string& type) {
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    const uint8_t* p = file.Memory();
+    for (int64_t at = 8; at + 8 <= file.Size();) {
+        const uint32_t length = uint32_t{p[at + 4]} << 24 | uint32_t{p[at + 5]} << 16 |
+                                uint32_t{p[at + 6]} << 8 | p[at + 7];
+        if (std::string(reinterpret_cast<const char*>(p + at), 4) == type) {
+            return length - 8;
+        }
+        if (length < 8) {
+            break;
+        }
+        at += length;
+    }
+    return -1;
+}
+
+// Keeps the real time per iteration of every benchmark while printing as usual.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                milliseconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() *
+                    benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+int Main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Every file goes to memory-backed storage where there is one, so that the figures show the
+    // encoders rather than the disk; two runs on the disk show what a save costs there.
+    const fs::path memoryBacked = "/dev/shm";
+    const TempFolder folder(fs::is_directory(memoryBacked) ? memoryBacked
+                                                           : fs::temp_directory_path());
+    const TempFolder diskFolder(fs::temp_directory_path());
+
+    const auto icon256 = MakeRenderedIcon(256);
+    std::map<int, std::unique_ptr<TvxBitmap>> icons;
+    std::vector<std::string> icnsPngs, icoPngs;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icons[size] = AreaAverage(*icon256, size);
+        const std::string png = folder / (std::to_string(size) + ".png");
+        if (!icons[size]->Image().save(QString::fromStdString(png), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", png.c_str());
+            return 1;
+        }
+        icoPngs.push_back(png);
+        if (size != 64) {
+            icnsPngs.push_back(png);
+        }
+    }
+    const TvxBitmap &b16 = *icons[16], &b32 = *icons[32], &b48 = *icons[48], &b64 = *icons[64],
+                    &b128 = *icons[128], &b256 = *icons[256];
+
+    const std::string ourIcns = folder / "ours.icns", peerIcns = folder / "peer.icns";
+    const std::string ourIco = folder / "ours.ico", peerIco = folder / "peer.ico";
+    const std::string ourJp2 = folder / "ours.jp2", peerJp2 = folder / "peer.jp2";
+    std::vector<std::string> png2icns = {"png2icns", peerIcns};
+    png2icns.insert(png2icns.end(), icnsPngs.begin(), icnsPngs.end());
+    std::vector<std::string> convert = {"/usr/bin/convert"};
+    convert.insert(convert.end(), icoPngs.begin(), icoPngs.end());
+    convert.push_back(peerIco);
+    const std::vector<std::string> opjCompress = {"opj_compress", "-i", folder / "256.png", "-o",
+                                                  peerJp2};
+
+    // Peers spend their time in child processes, so every figure is wall-clock time.
+    const auto add = [](const char* name, auto run) {
+        benchmark::RegisterBenchmark(name, run)->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    add("SaveIcnsFile", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            SaveIcnsFile(b16, b32, b48, b128, b256, ourIcns);
+        }
+    });
+    add("SaveIcnsFile (disk)", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            SaveIcnsFile(b16, b32, b48, b128, b256, diskFolder / "ours.icns");
+        }
+    });
+    add("png2icns (process)", [&](benchmark::State& state) { RunPeer(state, png2icns); });
+    add("SaveIcoFile", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            SaveIcoFile(&b16, &b32, &b48, &b64, &b128, &b256, ourIco);
+        }
+    });
+    add("SaveIcoFile (disk)", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            SaveIcoFile(&b16, &b32, &b48, &b64, &b128, &b256, diskFolder / "ours.ico");
+        }
+    });
+    // The part of SaveIcoFile spent in the platform's PNG codec.
+    add("PNG of the 256 entry", [&](benchmark::State& state) {
+        TvxBitmap copy(256, 256);
+        std::copy(b256.Bits(), b256.Bits() + 4 * 256 * 256, copy.Bits());
+        for (auto _ : state) {
+            TMemoryStream png;
+            copy.SaveToStream(png, "png");
+            benchmark::DoNotOptimize(png.Memory());
+        }
+    });
+    add("convert six PNGs to ico (process)",
+        [&](benchmark::State& state) { RunPeer(state, convert); });
+    add("EncodeJpeg2000 256", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            TMemoryStream stream;
+            EncodeJpeg2000(b256, stream);
+            benchmark::DoNotOptimize(stream.Memory());
+        }
+        TMemoryStream stream;
+        EncodeJpeg2000(b256, stream);
+        WriteFileAtomically(ourJp2, stream.Memory(), stream.Size());
+    });
+    add("opj_compress lossless (process)",
+        [&](benchmark::State& state) { RunPeer(state, opjCompress); });
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const auto time = [&](const std::string& name) {
+        const auto found = collector.milliseconds.find(name);
+        return found == collector.milliseconds.end() ? -1.0 : found->second;
+    };
+    // Aim: under aimMs when given, otherwise faster than the peer.
+    const auto row = [&](const std::string& ours, const std::string& peer, double aimMs) {
+        const double a = time(ours), b = time(peer);
+        const bool met = a > 0 && (aimMs > 0 ? a < aimMs : a < b);
+        std::printf("%-22s %8.3f ms   %-34s %8.3f ms   peer/ours %6.2fx   aim %s\n", ours.c_str(),
+                    a, peer.c_str(), b, a > 0 ? b / a : 0.0, met ? "met" : "missed");
+    };
+    std::printf("\n== times (real, per call)\n");
+    row("SaveIcnsFile", "png2icns (process)", 10.0);
+    row("SaveIcnsFile (disk)", "png2icns (process)", 10.0);
+    row("SaveIcoFile", "convert six PNGs to ico (process)", 3.0);
+    row("SaveIcoFile (disk)", "convert six PNGs to ico (process)", 3.0);
+    row("EncodeJpeg2000 256", "opj_compress lossless (process)", 0.0);
+
+    std::printf("\n== sizes (bytes)\n");
+    const auto sizeRow = [](const char* what, int64_t ours, int64_t peer) {
+        std::printf("%-28s ours %8lld  peer %8lld  ours/peer %5.3f\n", what,
+                    static_cast<long long>(ours), static_cast<long long>(peer),
+                    peer > 0 ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0);
+    };
+    sizeRow("ic08 element data", IcnsElementSize(ourIcns, "ic08"),
+            IcnsElementSize(peerIcns, "ic08"));
+    sizeRow(".icns file", FileSize(ourIcns), FileSize(peerIcns));
+    sizeRow(".ico file", FileSize(ourIco), FileSize(peerIco));
+    sizeRow("JP2 of the 256 image", FileSize(ourJp2), FileSize(peerJp2));
+    return 0;
+}
+
+} // namespace
+} // namespace quorvane::bench
+
+int main(int argc, char** argv) {
+    return quorvane::bench::Main(argc, argv);
+}
