@@ -36,7 +36,7 @@ bool WithinBudget(const uint8_t* data, size_t size) {
     const auto records = [](int64_t count, int64_t bytes) {
         return std::max<int64_t>(count, 0) * bytes;
     };
-    const int64_t frames = i32(76), tags = i32(80), surfaces = i32(84);
+    const int64_t frames = std::max<int64_t>(i32(76), 0), tags = i32(80), surfaces = i32(84);
     if (frames > kBudget || tags > kBudget || surfaces > kMaxSurfaces) {
         return false;
     }

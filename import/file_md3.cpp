@@ -206,14 +206,15 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         TMD3MeshHeader& h = surface.MeshHeader;
         ReadOne<kMeshHeaderSize>(stream, h, DecodeMeshHeader);
 
+        // All four arrays are checked, in this order, before any of them is sized.
         const int64_t vertices = int64_t{h.NumVerts} * h.NumFrames;
         Reserve(h.NumShaders, sizeof(TMD3Skin));
-        surface.Skins.resize(static_cast<size_t>(h.NumShaders));
         Reserve(h.NumTriangles, sizeof(TMD3Face));
-        surface.Triangles.resize(static_cast<size_t>(h.NumTriangles));
         Reserve(h.NumVerts, sizeof(TMD3TexCoord));
-        surface.TexCoords.resize(static_cast<size_t>(h.NumVerts));
         Reserve(vertices, sizeof(TMD3Triangle));
+        surface.Skins.resize(static_cast<size_t>(h.NumShaders));
+        surface.Triangles.resize(static_cast<size_t>(h.NumTriangles));
+        surface.TexCoords.resize(static_cast<size_t>(h.NumVerts));
         surface.Vertices.resize(static_cast<size_t>(vertices));
 
         // The shader records follow the surface header whatever OfsShaders says.

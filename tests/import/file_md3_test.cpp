@@ -234,6 +234,19 @@ TEST(FileMD3, ChecksCountsBeforeSizingArrays) {
     }
 }
 
+// Each of the surface's arrays is within 256 MiB, together with the frame records they pass
+// 1 GiB; nothing of them is allocated.
+TEST(FileMD3, RefusesArraysBeyondOneGibibyteInAll) {
+    Md3Writer w;
+    w.AddSurface("huge").positions = {{1, 2, 3}};
+    std::vector<uint8_t> bytes = w.Bytes();
+    const size_t at = w.SurfaceStart(0);
+    Md3Writer::Patch(bytes, at + test::kSurfNumShaders, 3'947'580);    // 256 MiB - 16
+    Md3Writer::Patch(bytes, at + test::kSurfNumTriangles, 22'369'621); // 256 MiB - 4
+    Md3Writer::Patch(bytes, at + test::kSurfNumVerts, 33'554'432);     // 256 MiB, twice
+    EXPECT_EQ(LoadError(bytes), "Out of memory");
+}
+
 TEST(FileMD3, NegativeTagCountWithoutFramesAsksForNothing) {
     Md3Writer w;
     w.frames = 0;
