@@ -145,6 +145,14 @@ public:
     void ScheduleUpdate();
     void UpdateTimerTimer();
     void RenderPreviews();
+    // The steps of RenderPreviews: the 3D render of the model node (false when there is no
+    // OpenGL context), the flip of the read-back rows into FSnapshot, the 256-pixel master, its
+    // drop shadow and the six previews drawn from it.
+    bool RenderModel();
+    void FlipIntoSnapshot();
+    void DrawMaster(TvxBitmap& master);
+    void AddShadow(TvxBitmap& master);
+    void FillPreviews(const TvxBitmap& master);
 
     // Mesh list.
     void RebuildMeshList();

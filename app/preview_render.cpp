@@ -73,7 +73,18 @@ void TfrmMain::UpdateTimerTimer() {
 }
 
 void TfrmMain::RenderPreviews() {
-    // 3D render into the snapshot.
+    if (RenderModel()) {
+        FlipIntoSnapshot();
+    }
+    TvxBitmap master(256, 256);
+    DrawMaster(master);
+    if (checkShadow->IsChecked()) {
+        AddShadow(master);
+    }
+    FillPreviews(master);
+}
+
+bool TfrmMain::RenderModel() {
     TdxCanvas& canvas = FOffscreen3D->Canvas();
     canvas.ResetState();
     canvas.SetLighting(true);
@@ -81,74 +92,78 @@ void TfrmMain::RenderPreviews() {
     if (auto* row = dynamic_cast<TMeshRow*>(MeshList->Selected()); row && row->Mesh) {
         selected = row->Mesh.Get();
     }
+    TRenderPose pose(*dxScene1, *MeshOwner, selected);
+    canvas.SetCamera(*Camera1);
+    canvas.AddLight(*Light1);
+    pose.DrawSelectedSolid();
+    if (!canvas.BeginScene()) {
+        return false;
+    }
+    canvas.Clear(0);
+    canvas.SetRenderState(dxSmoothShading);
+    canvas.SetRenderState(dxCameraProjection);
+    canvas.SetRenderState(dxDepthWriteOn);
+    canvas.SetRenderState(dxLightingOn);
+    canvas.SetMatrix(MeshOwner->AbsoluteMatrix());
+    MeshOwner->AssignCanvas(&canvas);
+    MeshOwner->BeforeRender();
+    MeshOwner->Render();
+    MeshOwner->RenderChildren();
+    MeshOwner->AssignCanvas(nullptr);
+    canvas.EndScene();
+    return true;
+}
+
+void TfrmMain::FlipIntoSnapshot() {
+    // The buffer comes bottom row first; the snapshot holds rows top to bottom.
+    const int w = FOffscreen3D->Width();
+    const int h = FOffscreen3D->Height();
+    const uint8_t* bits = FOffscreen3D->Bits();
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(FSnapshot->ScanLine(h - 1 - y), bits + static_cast<size_t>(w) * 4 * y,
+                    static_cast<size_t>(w) * 4);
+    }
+}
+
+void TfrmMain::DrawMaster(TvxBitmap& master) {
+    master.Canvas().DrawBitmap(*FSnapshot, WholeOf(*FSnapshot), {0, 0, 256, 256}, 1);
+}
+
+void TfrmMain::AddShadow(TvxBitmap& master) {
+    TvxShadowEffect effect;
+    effect.SetDirection(shadowDirTrack->Value());
+    effect.SetDistance(shadowDistTrack->Value());
+    effect.SetShadowColor(shadowColorRect->FillColor());
+    effect.SetOpacity(shadowOpacityTrack->Value() / 100);
+    effect.SetSoftness(shadowSoftnessTrack->Value() / 100);
+    TvxRect r = effect.GetRect({0, 0, 256, 256});
+    // When the shadow reaches past the left or top edge, everything moves right or down by
+    // whole pixels so that the shadow begins at the edge.
+    float px = 0;
+    float py = 0;
+    if (r.Left < 0) {
+        px = -std::nearbyint(r.Left);
+    }
+    if (r.Top < 0) {
+        py = -std::nearbyint(r.Top);
+    }
+    r = {r.Left + px, r.Top + py, r.Right + px, r.Bottom + py};
     {
-        TRenderPose pose(*dxScene1, *MeshOwner, selected);
-        canvas.SetCamera(*Camera1);
-        canvas.AddLight(*Light1);
-        pose.DrawSelectedSolid();
-        if (canvas.BeginScene()) {
-            canvas.Clear(0);
-            canvas.SetRenderState(dxSmoothShading);
-            canvas.SetRenderState(dxCameraProjection);
-            canvas.SetRenderState(dxDepthWriteOn);
-            canvas.SetRenderState(dxLightingOn);
-            canvas.SetMatrix(MeshOwner->AbsoluteMatrix());
-            MeshOwner->AssignCanvas(&canvas);
-            MeshOwner->BeforeRender();
-            MeshOwner->Render();
-            MeshOwner->RenderChildren();
-            MeshOwner->AssignCanvas(nullptr);
-            canvas.EndScene();
-            // The buffer comes bottom row first; the snapshot holds rows top to bottom.
-            const int w = FOffscreen3D->Width();
-            const int h = FOffscreen3D->Height();
-            const uint8_t* bits = FOffscreen3D->Bits();
-            for (int y = 0; y < h; ++y) {
-                std::memcpy(FSnapshot->ScanLine(h - 1 - y), bits + static_cast<size_t>(w) * 4 * y,
-                            static_cast<size_t>(w) * 4);
-            }
-        }
+        TvxBitmap shadow(static_cast<int>(std::trunc(r.Width())),
+                         static_cast<int>(std::trunc(r.Height())));
+        const TvxPoint o = effect.GetOffset();
+        shadow.Canvas().DrawBitmap(master, WholeOf(master), {o.X, o.Y, o.X + 256, o.Y + 256}, 1);
+        effect.ProcessEffect(shadow.Canvas(), shadow, 1);
+        master.Clear(0);
+        master.Canvas().DrawBitmap(shadow, WholeOf(shadow), r, 1);
     }
-
-    // Master image.
-    TvxBitmap master(256, 256);
-    const TvxRect whole = WholeOf(*FSnapshot);
-    master.Canvas().DrawBitmap(*FSnapshot, whole, {0, 0, 256, 256}, 1);
-
-    // Drop shadow.
-    if (checkShadow->IsChecked()) {
-        TvxShadowEffect effect;
-        effect.SetDirection(shadowDirTrack->Value());
-        effect.SetDistance(shadowDistTrack->Value());
-        effect.SetShadowColor(shadowColorRect->FillColor());
-        effect.SetOpacity(shadowOpacityTrack->Value() / 100);
-        effect.SetSoftness(shadowSoftnessTrack->Value() / 100);
-        TvxRect r = effect.GetRect({0, 0, 256, 256});
-        float px = 0;
-        float py = 0;
-        if (r.Left < 0) {
-            px = -std::nearbyint(r.Left);
-        }
-        if (r.Top < 0) {
-            py = -std::nearbyint(r.Top);
-        }
-        r = {r.Left + px, r.Top + py, r.Right + px, r.Bottom + py};
-        {
-            TvxBitmap shadow(static_cast<int>(std::trunc(r.Width())),
-                             static_cast<int>(std::trunc(r.Height())));
-            const TvxPoint o = effect.GetOffset();
-            shadow.Canvas().DrawBitmap(master, WholeOf(master), {o.X, o.Y, o.X + 256, o.Y + 256},
-                                       1);
-            effect.ProcessEffect(shadow.Canvas(), shadow, 1);
-            master.Clear(0);
-            master.Canvas().DrawBitmap(shadow, WholeOf(shadow), r, 1);
-        }
-        if (!effect.ReplacesDrawing()) {
-            master.Canvas().DrawBitmap(*FSnapshot, whole, {px, py, px + 256, py + 256}, 1);
-        }
+    if (!effect.ReplacesDrawing()) {
+        master.Canvas().DrawBitmap(*FSnapshot, WholeOf(*FSnapshot), {px, py, px + 256, py + 256},
+                                   1);
     }
+}
 
-    // Previews, each from the master.
+void TfrmMain::FillPreviews(const TvxBitmap& master) {
     const std::pair<TvxImage*, int> previews[] = {{image256, 256}, {image128, 128}, {image64, 64},
                                                   {image48, 48},   {image32, 32},   {image16, 16}};
     for (const auto& [image, s] : previews) {

@@ -9,7 +9,9 @@ std::string ReplaceFirst(const std::string& pattern, const char* marker, const s
     if (at == std::string::npos) {
         return pattern;
     }
-    return pattern.substr(0, at) + arg + pattern.substr(at + 2);
+    std::string text = pattern;
+    text.replace(at, 2, arg);
+    return text;
 }
 
 } // namespace
