@@ -2,6 +2,7 @@
 #include "app/widgets/eye_check_box.h"
 #include "app/widgets/image_view.h"
 #include "app/widgets/layer.h"
+#include "app/widgets/link_label.h"
 #include "app/widgets/list_box.h"
 #include "app/widgets/rectangle.h"
 #include "app/widgets/track_bar.h"
@@ -10,9 +11,11 @@
 #include "platform/dx/round_cube.h"
 #include "platform/vx/bitmap.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
+#include <QUrl>
 #include <cstring>
 
 namespace quorvane::testing {
@@ -194,6 +197,39 @@ TEST_F(PanelsTest, AboutPanelSlidesInBelowTheToolbarAndOut) {
     EXPECT_EQ(Form->layerAbout->Position().Z(), 5);
 }
 
+// Takes the addresses handed to the system instead of opening a browser.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::string> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened.push_back(url.toString().toStdString()); }
+};
+
+TEST_F(PanelsTest, LinksOpenTheirPagesAndGlowUnderThePointer) {
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    QTest::mouseClick(Form->Label5, Qt::LeftButton);
+    QTest::mouseClick(Form->Label6, Qt::RightButton);
+    Form->BitmapButton1Click();
+    Form->OpenURL("not a url at all");
+    Form->OpenURL("");
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.Opened.size(), 3u);
+    EXPECT_EQ(catcher.Opened[0], MakerSiteURL);
+    EXPECT_EQ(catcher.Opened[1], ComponentPackSiteURL);
+    EXPECT_NE(catcher.Opened[1].find("?from=quorvane"), std::string::npos);
+    EXPECT_NE(catcher.Opened[2].find("/quorvane/help/index.html"), std::string::npos);
+
+    EXPECT_FALSE(Form->Label5->Glowing());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(Form->Label5, &enter);
+    EXPECT_TRUE(Form->Label5->Glowing());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Form->Label5, &leave);
+    EXPECT_FALSE(Form->Label5->Glowing());
+}
+
 TEST_F(PanelsTest, ExitEndsTheEventLoopAtOnce) {
     QTimer::singleShot(0, Form.get(), [this] { Form->Exit1->trigger(); });
     QElapsedTimer clock;
@@ -206,3 +242,5 @@ TEST_F(PanelsTest, ExitEndsTheEventLoopAtOnce) {
 } // namespace quorvane::testing
 
 QUORVANE_GUI_TEST_MAIN
+
+#include "panels_test.moc"
