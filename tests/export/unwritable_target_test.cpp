@@ -80,7 +80,6 @@ void SaveIntoReadOnlyFolder(const Writer& writer, const std::filesystem::path& t
 }
 
 TEST(UnwritableTargetDeathTest, ReadOnlyFolderKeepsTheOldFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Writer& writer : Writers()) {
         TempFolder folder;
         const auto readOnly = folder / "read-only";
