@@ -55,7 +55,9 @@ public:
     // encoder options; none are read.
     void SaveToFile(const std::string& fileName, const std::string& params = "");
     // Writes the bitmap to a stream in an image format named like QImageWriter's ("png", ...).
-    void SaveToStream(TStream& stream, const std::string& format);
+    // quality is the writer's 0..100 setting (for PNG: higher is faster and larger); -1 keeps
+    // the writer's default.
+    void SaveToStream(TStream& stream, const std::string& format, int quality = -1);
 
 private:
     QImage image_;

@@ -6,10 +6,11 @@
 
 namespace quorvane {
 
-void TvxBitmap::SaveToStream(TStream& stream, const std::string& format) {
+void TvxBitmap::SaveToStream(TStream& stream, const std::string& format, int quality) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, QByteArray::fromStdString(format));
+    writer.setQuality(quality);
     // The writer converts premultiplied pixels to the straight colours image files hold.
     if (!writer.write(image_)) {
         throw Exception("Unable to encode the image as " + format + ": " +
