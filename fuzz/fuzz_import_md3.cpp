@@ -30,8 +30,15 @@ constexpr int64_t kMaxSurfaces = 4096;
 // Negative counts fit: the reader refuses them before allocating.
 bool WithinBudget(const uint8_t* data, size_t size) {
     const auto end = static_cast<int64_t>(size);
+    // A field cut off by the end of the data keeps the bytes that are there, as in the reader.
     const auto i32 = [&](int64_t at) -> int64_t {
-        return at >= 0 && at + 4 <= end ? LoadI32LE(data + at) : 0;
+        uint8_t bytes[4] = {};
+        for (int64_t i = 0; i < 4; ++i) {
+            if (at + i < end) {
+                bytes[i] = data[at + i];
+            }
+        }
+        return LoadI32LE(bytes);
     };
     const auto records = [](int64_t count, int64_t bytes) {
         return std::max<int64_t>(count, 0) * bytes;
@@ -44,13 +51,15 @@ bool WithinBudget(const uint8_t* data, size_t size) {
     int64_t total = head + records(surfaces, sizeof(TMD3MeshData));
     int64_t start = std::min(end, 108 + head); // the reader stops at the end of the data
     for (int64_t s = 0; s < surfaces && total <= kBudget; ++s) {
-        const int64_t verts = std::max<int64_t>(i32(start + 80), 0);
+        // A surface header before the start of the data reads as zeros.
+        const auto field = [&](int64_t offset) { return start < 0 ? 0 : i32(start + offset); };
+        const int64_t verts = std::max<int64_t>(field(80), 0);
         if (verts > kBudget) {
             return false;
         }
-        total += records(i32(start + 76), 68) + records(i32(start + 84), 12) + records(verts, 8) +
-                 records(verts * i32(start + 72), 8) + records(verts, 32);
-        start += i32(start + 104);
+        total += records(field(76), 68) + records(field(84), 12) + records(verts, 8) +
+                 records(verts * field(72), 8) + records(verts, 32);
+        start += field(104);
     }
     return total <= kBudget;
 }
