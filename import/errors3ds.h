@@ -34,11 +34,4 @@ inline constexpr const char* error3ds_invalid_index = "Invalid index %d.";
 // Raises E3DSError with the message after putting the integer in place of its "%d".
 [[noreturn]] void ShowErrorFormatted(const std::string& format, long long argument);
 
-// The error of the reader's slot lists for an index outside them.
-class EListError : public Exception {
-public:
-    explicit EListError(long long index)
-        : Exception(FormatMessage("List index (%d) out of bounds", index)) {}
-};
-
 } // namespace quorvane

@@ -16,6 +16,9 @@ std::string ReplaceFirst(const std::string& pattern, const char* marker, const s
 
 } // namespace
 
+EListError::EListError(long long index)
+    : Exception(FormatMessage("List index (%d) out of bounds", index)) {}
+
 std::string FormatMessage(const std::string& pattern, const std::string& arg) {
     return ReplaceFirst(pattern, "%s", arg);
 }

@@ -13,6 +13,12 @@ public:
     std::string Message() const { return what(); }
 };
 
+// An index outside a list: "List index (%d) out of bounds".
+class EListError : public Exception {
+public:
+    explicit EListError(long long index);
+};
+
 // Replaces each "%s" and "%d" of a message template, in order, with the next argument.
 std::string FormatMessage(const std::string& pattern, const std::string& arg);
 std::string FormatMessage(const std::string& pattern, long long arg);

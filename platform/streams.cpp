@@ -56,7 +56,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 // ---- TMemoryStream ----
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
-    if (count <= 0 || position_ >= Size()) {
+    if (count <= 0 || position_ < 0 || position_ >= Size()) {
         return 0;
     }
     const int64_t n = std::min(count, Size() - position_);
@@ -66,7 +66,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
-    if (count <= 0) {
+    if (count <= 0 || position_ < 0) {
         return 0;
     }
     const int64_t end = position_ + count;

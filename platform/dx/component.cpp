@@ -4,9 +4,6 @@
 
 namespace quorvane {
 
-EListError::EListError(int index)
-    : Exception(FormatMessage("List index out of bounds (%d)", static_cast<long long>(index))) {}
-
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
     if (owner_) {
         owner_->components_.push_back(this);
@@ -34,9 +31,10 @@ TComponent* TComponent::Components(int index) const {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-    const auto it = std::find(components_.begin(), components_.end(), component);
-    if (it != components_.end()) {
-        components_.erase(it);
+    // The newest components are mostly the first to go, so search from the back.
+    const auto it = std::find(components_.rbegin(), components_.rend(), component);
+    if (it != components_.rend()) {
+        components_.erase(std::next(it).base());
     }
 }
 

@@ -6,12 +6,6 @@
 
 namespace quorvane {
 
-// An index past the end of a list: "List index out of bounds (%d)".
-class EListError : public Exception {
-public:
-    explicit EListError(int index);
-};
-
 class TComponentLinkBase;
 
 // The base of everything that has an owner. An owner frees the components it owns when it is

@@ -95,9 +95,10 @@ void TdxObject::Changed() const {
 void TdxObject::ChildAdded(TdxObject&) {}
 
 void TdxObject::RemoveChild(TdxObject* child) {
-    const auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    // Children are mostly freed from the back (DeleteChildren), so search from there.
+    const auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it != children_.rend()) {
+        children_.erase(std::next(it).base());
         child->parent_ = nullptr;
     }
 }

@@ -1,6 +1,7 @@
 // Importing 3DS models: vertex splitting by smoothing groups, texture coordinates, boxes and
 // placement, materials and textures, the model node's size, and what holds after an error.
 
+#include "import/errors3ds.h"
 #include "import/import_3ds.h"
 #include "model_3ds.h"
 #include "scene_fixture.h"
@@ -31,10 +32,7 @@ using test::PlaceOf;
 using test::PositionOf;
 using test::SizeOf;
 
-// The reader's invalid-chunk message (errors3ds.h cannot be included beside the scene headers:
-// both declare an EListError).
-const std::string kInvalidChunk = "An invalid Chunk structure was encountered while reading\r"
-                                  "the database. Usually caused by a corrupt database or file.";
+const std::string kInvalidChunk = const3ds::error3ds_invalid_chunk;
 
 void Import(ImportScene& s, const ChunkWriter& w, const std::string& fileName = "model.3ds",
             TdxObject* extra = nullptr) {

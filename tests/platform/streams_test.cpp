@@ -63,6 +63,11 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
             }
         },
         EReadError);
+    // A position before the start reads and writes nothing.
+    stream.SetPosition(-4);
+    EXPECT_EQ(stream.Read(buffer, 4), 0);
+    EXPECT_EQ(stream.Write("x", 1), 0);
+    EXPECT_THROW(stream.ReadBuffer(buffer, 1), EReadError);
     // Seeking beyond the end and writing there fills the gap with zeros.
     stream.SetPosition(8);
     stream.WriteBuffer("z", 1);

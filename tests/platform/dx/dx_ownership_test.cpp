@@ -101,7 +101,7 @@ TEST(Ownership, ChildIndexOutOfRangeRaises) {
         t.a->Children(2);
         FAIL() << "no error";
     } catch (const EListError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+        EXPECT_STREQ(e.what(), "List index (2) out of bounds");
     }
     EXPECT_THROW(t.a->Children(-1), EListError);
 }
