@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/round_cube.h"
+#include "platform/render/scene_view.h"
 #include "platform/vx/bitmap.h"
 
 #include <QDesktopServices>
@@ -73,6 +74,19 @@ TEST_F(PanelsTest, SelectedMeshIsWireframeInViewAndSolidInPreviews) {
     EXPECT_TRUE(SamePixels(*solid, Form->image256->Bitmap()));
     EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxWireframe);
     EXPECT_EQ(Form->MeshOwner->Scale().Vector(), (TdxVector{1, 1, 1}));
+}
+
+TEST_F(PanelsTest, ClickOnTheMeshInTheViewSelectsItsRow) {
+    // The cube stands in the middle of the view; a click there goes to the mesh, not the root.
+    const QPoint middle(Form->View->width() / 2, Form->View->height() / 2);
+    QTest::mouseClick(Form->View, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Form->MeshList->ItemIndex(), 0);
+    EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxWireframe);
+    EXPECT_FALSE(Form->FMouseDown);
+    // A click on empty view clears the selection again.
+    QTest::mouseClick(Form->View, Qt::LeftButton, {}, QPoint(middle.x(), 80));
+    EXPECT_EQ(Form->MeshList->ItemIndex(), -1);
+    EXPECT_EQ(Form->RoundCube1->Material().FillMode(), dxSolid);
 }
 
 TEST_F(PanelsTest, HiddenMeshLeavesThePreviewsAfterTheDelay) {
