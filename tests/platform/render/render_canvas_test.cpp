@@ -299,6 +299,25 @@ TEST_F(Render, NewGeometryReachesTheNextRender) {
     EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 0);
 }
 
+// Indices past 16 bits reach their vertices: cut to 16 bits, the square's corners would name
+// vertices at the origin and nothing would show.
+TEST_F(Render, AMeshPastSixteenBitIndicesDraws) {
+    FrontScene s;
+    auto* square = new TdxMesh(&s.owner);
+    square->SetParent(&s.model);
+    MakeFrontSquare(*square);
+    std::vector<TdxTexVertexNormal> vertices(70000);
+    std::copy(square->Data().Vertices().begin(), square->Data().Vertices().end(),
+              vertices.end() - 4);
+    std::vector<uint32_t> indices = square->Data().Indices();
+    for (uint32_t& index : indices) {
+        index += 70000 - 4;
+    }
+    square->Data().Assign(std::move(vertices), std::move(indices));
+    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 255);
+}
+
 TEST_F(Render, APickRayFindsTheNearestHitTestableMeshAndMissesEmptySpace) {
     FrontScene s;
     auto* front = new TdxMesh(&s.owner);

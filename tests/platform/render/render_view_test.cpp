@@ -1,5 +1,7 @@
 #include "gl_test_support.h"
+#include "platform/dx/bitmap_list.h"
 #include "platform/dx/round_cube.h"
+#include "platform/render/gpu_cache.h"
 #include "platform/render/scene_view.h"
 
 #include <QApplication>
@@ -107,6 +109,34 @@ TEST_F(View, ShowsTheCubeOnTheBackground) {
     s.model.Scale().SetVector({1, 1, 1});
     ToImage(target).save("/tmp/quorvane_offscreen.png");
     EXPECT_GT(CoveredPixels(target), 50000);
+}
+
+// A mesh and a texture that only an off-screen canvas has drawn already have their buffers and
+// texture in the view's context: the two share them instead of uploading their own.
+TEST_F(View, MeshesAndTexturesMadeOffScreenServeTheView) {
+    FrontScene other;
+    TdxBitmapList list;
+    other.scene.SetBitmapList(&list);
+    TdxBitmapStream& item = list.Bitmaps().Add();
+    item.SetName("red.png");
+    item.Bitmap().SetSize(2, 2);
+    auto* square = new TdxMesh(&other.owner);
+    square->SetParent(&other.model);
+    MakeFrontSquare(*square);
+    square->Material().SetBitmap("red.png");
+    TdxBitmap target(64, 64);
+    ASSERT_TRUE(RenderNode(target, other.model, other.camera, {}, false));
+
+    view.makeCurrent();
+    TdxGpuGroup* group = TdxGpuGroup::Current();
+    ASSERT_NE(group, nullptr);
+    auto* buffers = dynamic_cast<TdxMeshBuffers*>(square->Data().Cache());
+    auto* texture = dynamic_cast<TdxBitmapTexture*>(item.Bitmap().Cache());
+    ASSERT_NE(buffers, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(buffers->For(*group).uploaded);
+    EXPECT_TRUE(texture->For(*group).uploaded);
+    view.doneCurrent();
 }
 
 TEST_F(View, APressGoesToTheMeshUnderThePointerOtherwiseToTheRoot) {
