@@ -5,6 +5,9 @@
 #include "export/straight_color.h"
 #include "platform/vx/bitmap.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <cstring>
 #include <vector>
 
@@ -101,13 +104,24 @@ void WriteDib(TStream& stream, const TvxBitmap& source, int size) {
     }
 }
 
+// The 256-pixel entry: a PNG file made by the platform's image writer from the straight colours
+// that the DIB entries hold too, so that every entry of the file shows the same colours.
 TMemoryStream EncodePng(const TvxBitmap& source) {
     const SizedBitmap bitmap(source, kPngSize);
-    TvxBitmap copy(kPngSize, kPngSize);
-    std::memcpy(copy.Bits(), bitmap.Pixels(), ColorBytes(kPngSize));
-    TMemoryStream png;
+    QImage straight(kPngSize, kPngSize, QImage::Format_RGBA8888);
+    for (int y = 0; y < kPngSize; ++y) {
+        StraightenPixels(bitmap.Bitmap().ScanLine(y), straight.scanLine(y), kPngSize);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     // A lighter compression than the default: about a third faster for a PNG about 1% larger.
-    copy.SaveToStream(png, "png", kPngQuality);
+    writer.setQuality(kPngQuality);
+    if (!writer.write(straight)) {
+        throw Exception("Unable to encode the image as png: " + writer.errorString().toStdString());
+    }
+    TMemoryStream png;
+    png.WriteBuffer(buffer.data().constData(), buffer.data().size());
     return png;
 }
 

@@ -186,28 +186,13 @@ TEST(SaveIcoFile, ScalesSourcesOfOtherSizes) {
         }
         ASSERT_EQ(pixels.size(), 4 * count) << entry.size;
         for (size_t i = 0; i < pixels.size(); i += 4) {
-            // Blue, green, red, alpha; the PNG codec may round red's exact half down.
-            ASSERT_EQ(pixels[i], 32);
-            ASSERT_EQ(pixels[i + 1], 64);
-            ASSERT_NEAR(pixels[i + 2], 128, entry.size == 256 ? 1 : 0);
-            ASSERT_EQ(pixels[i + 3], 200) << entry.size << " pixel " << i / 4;
+            // Blue, green, red, alpha: red is an exact half, 100 x 255 / 200, rounded up.
+            ASSERT_EQ(Bytes(pixels.begin() + static_cast<long>(i),
+                            pixels.begin() + static_cast<long>(i + 4)),
+                      (Bytes{32, 64, 128, 200}))
+                << entry.size << " pixel " << i / 4;
         }
     }
-}
-
-// Whether two straight RGBA images agree, colours within one step: the platform's PNG codec
-// rounds exact halves down when it takes the premultiplied colours back to straight.
-bool NearlyEqual(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const int tolerance = i % 4 == 3 ? 0 : 1;
-        if (std::abs(a[i] - b[i]) > tolerance) {
-            return false;
-        }
-    }
-    return true;
 }
 
 TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
@@ -236,12 +221,7 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     for (const int size : kSizes) {
         const QImage read(
             QString::fromStdString((folder / ("pil_" + std::to_string(size) + ".png")).string()));
-        const Bytes expected = test::StraightRgba(*icons.at(size));
-        if (size < 256) {
-            EXPECT_EQ(test::ReadRgba(read), expected) << "Pillow, " << size;
-        } else {
-            EXPECT_TRUE(NearlyEqual(test::ReadRgba(read), expected)) << "Pillow, " << size;
-        }
+        EXPECT_EQ(test::ReadRgba(read), test::StraightRgba(*icons.at(size))) << "Pillow, " << size;
     }
 
     // The 256 entry is a PNG file of its own.
@@ -250,7 +230,7 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     ASSERT_TRUE(entry.loadFromData(&file[png.offset], static_cast<int>(png.bytes), "PNG"));
     EXPECT_EQ(entry.size(), QSize(256, 256));
     EXPECT_TRUE(entry.hasAlphaChannel());
-    EXPECT_TRUE(NearlyEqual(test::ReadRgba(entry), test::StraightRgba(*icons.at(256))));
+    EXPECT_EQ(test::ReadRgba(entry), test::StraightRgba(*icons.at(256)));
 
     const auto identify = RunTool("/usr/bin/identify " + Quoted(path));
     ASSERT_EQ(identify.exitCode, 0) << identify.output;
@@ -269,8 +249,7 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
             extracted / ("icon_" + std::to_string(index) + "_" + side + "x" + side + "x32.png");
         const Bytes read = test::ReadRgba(QImage(QString::fromStdString(png.string())));
         const Bytes expected = test::StraightRgba(*icons.at(size));
-        EXPECT_TRUE(size < 256 ? read == expected : NearlyEqual(read, expected))
-            << "icotool, " << size;
+        EXPECT_EQ(read, expected) << "icotool, " << size;
     }
     for (const int size : kSizes) {
         const std::string side = std::to_string(size);
