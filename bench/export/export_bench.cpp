@@ -1,21 +1,30 @@
 // Icon export beside peer tools on the same picture: SaveIcnsFile against png2icns,
 // SaveIcoFile against ImageMagick's convert of six PNGs, EncodeJpeg2000 against opj_compress.
-// The peers run as whole processes; the picture is a synthetic 256-pixel icon with soft edges
-// and a soft shadow, reduced to the smaller sizes by area averaging.
+// The peers run as whole processes. The picture is a real rendered icon: the main window loads a
+// model and renders its six previews, with antialiased edges and the soft drop shadow.
 
+#include "app/form_main.h"
+#include "app/widgets/image_view.h"
+#include "app/widgets/track_bar.h"
 #include "export/icns_writer.h"
 #include "export/ico_writer.h"
 #include "export/jpeg2000.h"
+#include "platform/dx/dummy.h"
 #include "platform/streams.h"
-#include "synthetic_icon.h"
+#include "platform/vx/bitmap.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -120,6 +129,37 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
+// The model whose rendered previews are the picture, and the zoom slider's value that makes it
+// fill most of the icon, as a user would set it.
+const char* const kModel = "/usr/share/glmark2/models/horse.3ds";
+constexpr float kZoom = -4;
+
+// The six previews (16 to 256 pixels) that the main window renders for the model, copied out of
+// the window; empty when nothing could be rendered.
+std::map<int, std::unique_ptr<TvxBitmap>> RenderIcons(const char* model) {
+    auto window = std::make_unique<TfrmMain>();
+    window->show();
+    QApplication::processEvents();
+    window->LoadModel(model);
+    window->TrackBar1->SetValue(kZoom);
+    if (window->MeshOwner->ChildrenCount() == 0 || !window->RenderModel()) {
+        return {};
+    }
+    window->RenderPreviews();
+    const std::map<int, TvxImage*> previews = {{16, window->image16},   {32, window->image32},
+                                               {48, window->image48},   {64, window->image64},
+                                               {128, window->image128}, {256, window->image256}};
+    std::map<int, std::unique_ptr<TvxBitmap>> icons;
+    for (const auto& [size, preview] : previews) {
+        const TvxBitmap& bitmap = preview->Bitmap();
+        auto copy = std::make_unique<TvxBitmap>(bitmap.Width(), bitmap.Height());
+        std::memcpy(copy->Bits(), bitmap.Bits(),
+                    static_cast<size_t>(bitmap.Width()) * bitmap.Height() * 4);
+        icons[size] = std::move(copy);
+    }
+    return icons;
+}
+
 int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Every file goes to memory-backed storage where there is one, so that the figures show the
@@ -129,11 +169,13 @@ int Main(int argc, char** argv) {
                                                            : fs::temp_directory_path());
     const TempFolder diskFolder(fs::temp_directory_path());
 
-    const auto icon256 = MakeRenderedIcon(256);
-    std::map<int, std::unique_ptr<TvxBitmap>> icons;
+    std::map<int, std::unique_ptr<TvxBitmap>> icons = RenderIcons(kModel);
+    if (icons.empty()) {
+        std::fprintf(stderr, "cannot render %s: no OpenGL context or no model\n", kModel);
+        return 1;
+    }
     std::vector<std::string> icnsPngs, icoPngs;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icons[size] = AreaAverage(*icon256, size);
         const std::string png = folder / (std::to_string(size) + ".png");
         if (!icons[size]->Image().save(QString::fromStdString(png), "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", png.c_str());
@@ -183,14 +225,17 @@ int Main(int argc, char** argv) {
             SaveIcoFile(&b16, &b32, &b48, &b64, &b128, &b256, diskFolder / "ours.ico");
         }
     });
-    // The part of SaveIcoFile spent in the platform's PNG codec.
+    // The part of SaveIcoFile spent in the platform's PNG codec: straight colours at the
+    // writer's quality 40, as SaveIcoFile writes its 256 entry.
     add("PNG of the 256 entry", [&](benchmark::State& state) {
-        TvxBitmap copy(256, 256);
-        std::copy(b256.Bits(), b256.Bits() + 4 * 256 * 256, copy.Bits());
+        const QImage straight = b256.Image().convertToFormat(QImage::Format_RGBA8888);
         for (auto _ : state) {
-            TMemoryStream png;
-            copy.SaveToStream(png, "png");
-            benchmark::DoNotOptimize(png.Memory());
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setQuality(40);
+            writer.write(straight);
+            benchmark::DoNotOptimize(buffer.data().constData());
         }
     });
     add("convert six PNGs to ico (process)",
@@ -247,5 +292,7 @@ int Main(int argc, char** argv) {
 } // namespace quorvane::bench
 
 int main(int argc, char** argv) {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
     return quorvane::bench::Main(argc, argv);
 }
