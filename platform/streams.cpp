@@ -214,7 +214,10 @@ TCommitFileStream::TCommitFileStream(const std::string& fileName) : fileName_(fi
         throw EFCreateError(fileName);
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temporary = ".";
+    temporary += target.filename().string();
+    temporary += ".XXXXXX";
+    std::string pattern = (folder / temporary).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         throw EFCreateError(fileName);
