@@ -226,14 +226,14 @@ int Main(int argc, char** argv) {
         }
     });
     // The part of SaveIcoFile spent in the platform's PNG codec: straight colours at the
-    // writer's quality 40, as SaveIcoFile writes its 256 entry.
+    // writer's quality 60, as SaveIcoFile writes its 256 entry.
     add("PNG of the 256 entry", [&](benchmark::State& state) {
         const QImage straight = b256.Image().convertToFormat(QImage::Format_RGBA8888);
         for (auto _ : state) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "png");
-            writer.setQuality(40);
+            writer.setQuality(60);
             writer.write(straight);
             benchmark::DoNotOptimize(buffer.data().constData());
         }
