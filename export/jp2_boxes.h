@@ -10,7 +10,7 @@
 namespace quorvane {
 
 // Writes the JP2 container (the file format of ISO/IEC 15444-1) around a J2K codestream: signature,
-// file type, a header with image header, bits per component, colour specification and channel
+// file type, a header with image header, bits per component, colour ("colr") and channel
 // definition, and the contiguous codestream box. The channel definition is driven by a channel
 // type per component: 1 to 6 colour 1, 2, 3 of the colour space (4 to 6 the same as 1 to 3),
 // 7 opacity, 0 none.

@@ -1,3 +1,4 @@
+#include "export/icon_fixture.h"
 #include "export/jp2_boxes.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,7 @@ namespace quorvane {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes HexBytes(const std::string& text) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
+using test::HexBytes;
 
 Jp2Image MakeImage(std::vector<Jp2ImageComponent> comps) {
     Jp2Image image;

@@ -15,6 +15,7 @@ using test::Quoted;
 using test::RunTool;
 using test::TempFolder;
 using Bytes = std::vector<uint8_t>;
+using test::HexBytes;
 
 constexpr size_t kHeaderBytes = 119;
 
@@ -22,19 +23,6 @@ Bytes Encode(const TvxBitmap& bitmap) {
     TMemoryStream stream;
     EncodeJpeg2000(bitmap, stream);
     return {stream.Memory(), stream.Memory() + stream.Size()};
-}
-
-Bytes HexBytes(const std::string& text) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
 }
 
 // The component planes blue, green, red, alpha of a bitmap's straight pixels.
