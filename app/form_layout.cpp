@@ -370,7 +370,6 @@ void TfrmMain::WireHandlers() {
     Label6->OnMouseUp = [this] { Guard([this] { Label6MouseUp(); }); };
     connect(UpdateTimer, &QTimer::timeout, this, [this] { Guard([this] { UpdateTimerTimer(); }); });
 
-    using namespace std::placeholders;
     Root2->OnMouseDown = [this](TdxObject* s, TMouseButton b, TShiftState sh, float x, float y,
                                 const TdxVector& p, const TdxVector& d) {
         Guard([&] { Root2MouseDown(s, b, sh, x, y, p, d); });

@@ -156,10 +156,6 @@ void TfrmMain::DockLayers() {
     }
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == View && event->type() == QEvent::Resize) {
         DockLayers();

@@ -188,6 +188,9 @@ public:
     void shadowOpacityTrackChange();
     void shadowSoftnessTrackChange();
     void shadowColorClick();
+    // Opens the colour dialog on a swatch's colour; on confirmation the swatch takes the chosen
+    // colour, fully opaque, and the result is true.
+    bool ChooseSwatchColor(TvxRectangle& swatch);
 
     // About panel, links and exit.
     void btnAboutClick();
@@ -202,7 +205,6 @@ public:
     void Guard(const std::function<void()>& handler);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

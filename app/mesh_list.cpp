@@ -111,14 +111,8 @@ void TfrmMain::MeshVisibleChange(TvxCheckBox* Sender) {
 void TfrmMain::MeshColorClick(TvxSpeedButton* Sender) {
     TMeshRow* row = RowOf(Sender->parentWidget());
     if (row) {
-        TvxRectangle* rect = row->ColorRect;
-        const TAlphaColor value = dxStrToColor(rect->FillColor());
-        ColorDialog1->Color = SwapColorRB(value) & 0x00FFFFFF;
-        if (ColorDialog1->Execute()) {
-            rect->SetFillColor(dxColorToStr(SwapColorRB(ColorDialog1->Color) | 0xFF000000));
-            if (row->Mesh) {
-                row->Mesh->Material().SetDiffuse(rect->FillColor());
-            }
+        if (ChooseSwatchColor(*row->ColorRect) && row->Mesh) {
+            row->Mesh->Material().SetDiffuse(row->ColorRect->FillColor());
         }
     }
     ScheduleUpdate();

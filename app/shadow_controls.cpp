@@ -41,12 +41,18 @@ void TfrmMain::shadowSoftnessTrackChange() {
 }
 
 void TfrmMain::shadowColorClick() {
-    const TAlphaColor value = dxStrToColor(shadowColorRect->FillColor());
-    ColorDialog1->Color = SwapColorRB(value) & 0x00FFFFFF;
-    if (ColorDialog1->Execute()) {
-        shadowColorRect->SetFillColor(dxColorToStr(SwapColorRB(ColorDialog1->Color) | 0xFF000000));
-    }
+    ChooseSwatchColor(*shadowColorRect);
     ScheduleUpdate();
+}
+
+bool TfrmMain::ChooseSwatchColor(TvxRectangle& swatch) {
+    const TAlphaColor value = dxStrToColor(swatch.FillColor());
+    ColorDialog1->Color = SwapColorRB(value) & 0x00FFFFFF;
+    if (!ColorDialog1->Execute()) {
+        return false;
+    }
+    swatch.SetFillColor(dxColorToStr(SwapColorRB(ColorDialog1->Color) | 0xFF000000));
+    return true;
 }
 
 } // namespace quorvane
