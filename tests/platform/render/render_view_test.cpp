@@ -207,6 +207,10 @@ TEST_F(View, AWheelTurnBubblesUpToTheRootUntilHandled) {
 }
 
 TEST_F(View, RepaintsOnChangesButNotWhileTheSceneIsUpdating) {
+    // Let the frames of showing the view go by first: none may be counted as a repaint.
+    QSignalSpy settling(&view, &QOpenGLWidget::frameSwapped);
+    while (settling.wait(200)) {
+    }
     QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
     s.scene.BeginUpdate();
     s.cameraZ.RotateAngle().SetZ(10);
