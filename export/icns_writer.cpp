@@ -4,7 +4,7 @@
 #include "export/icns_packer.h"
 #include "export/jpeg2000.h"
 #include "export/sized_bitmap.h"
-#include "export/straight_color.h"
+#include "platform/vx/straight_color.h"
 
 #include <vector>
 
@@ -111,7 +111,6 @@ TMemoryStream EncodeIcnsElement256(const TvxBitmap& source) {
 void SaveIcnsFile(const TvxBitmap& bitmap16, const TvxBitmap& bitmap32, const TvxBitmap& bitmap48,
                   const TvxBitmap& bitmap128, const TvxBitmap& bitmap256,
                   const std::string& fileName) {
-    // Everything is encoded before the file is touched.
     TMemoryStream elements[] = {EncodeIcnsElement16(bitmap16), EncodeIcnsElement32(bitmap32),
                                 EncodeIcnsElement48(bitmap48), EncodeIcnsElement128(bitmap128),
                                 EncodeIcnsElement256(bitmap256)};
@@ -119,14 +118,14 @@ void SaveIcnsFile(const TvxBitmap& bitmap16, const TvxBitmap& bitmap32, const Tv
     for (TMemoryStream& element : elements) {
         fileLength += static_cast<uint32_t>(element.Size());
     }
-
-    TCommitFileStream file(fileName);
-    WriteType(file, "icns");
-    WriteBigEndian32(file, fileLength);
+    TMemoryStream out;
+    WriteType(out, "icns");
+    WriteBigEndian32(out, fileLength);
     for (TMemoryStream& element : elements) {
-        file.WriteBuffer(element.Memory(), element.Size());
+        out.WriteBuffer(element.Memory(), element.Size());
     }
-    file.Commit();
+    // The file is opened only once the whole icon is encoded.
+    WriteWholeFile(fileName, out.Memory(), out.Size());
 }
 
 } // namespace quorvane

@@ -2,12 +2,9 @@
 
 #include "export/byte_order.h"
 #include "export/sized_bitmap.h"
-#include "export/straight_color.h"
 #include "platform/vx/bitmap.h"
+#include "platform/vx/straight_color.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 #include <cstring>
 #include <vector>
 
@@ -109,19 +106,8 @@ void WriteDib(TStream& stream, const TvxBitmap& source, int size) {
 // that the DIB entries hold too, so that every entry of the file shows the same colours.
 TMemoryStream EncodePng(const TvxBitmap& source) {
     const SizedBitmap bitmap(source, kPngSize);
-    QImage straight(kPngSize, kPngSize, QImage::Format_RGBA8888);
-    for (int y = 0; y < kPngSize; ++y) {
-        StraightenPixels(bitmap.Bitmap().ScanLine(y), straight.scanLine(y), kPngSize);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(straight)) {
-        throw Exception("Unable to encode the image as png: " + writer.errorString().toStdString());
-    }
     TMemoryStream png;
-    png.WriteBuffer(buffer.data().constData(), buffer.data().size());
+    bitmap.Bitmap().SaveToStream(png, "png", kPngQuality);
     return png;
 }
 
@@ -142,8 +128,6 @@ void WriteBgraRow(TStream& stream, const uint8_t* row, int count) {
 void SaveIcoFile(const TvxBitmap* bitmap16, const TvxBitmap* bitmap32, const TvxBitmap* bitmap48,
                  const TvxBitmap* bitmap64, const TvxBitmap* bitmap128, const TvxBitmap* bitmap256,
                  const std::string& fileName) {
-    TCommitFileStream file(fileName);
-
     const Entry order[] = {{32, bitmap32},   {48, bitmap48},   {64, bitmap64},
                            {128, bitmap128}, {256, bitmap256}, {16, bitmap16}};
     uint16_t count = 0;
@@ -180,8 +164,8 @@ void SaveIcoFile(const TvxBitmap* bitmap16, const TvxBitmap* bitmap32, const Tvx
         }
     }
 
-    file.WriteBuffer(out.Memory(), out.Size());
-    file.Commit();
+    // The file is opened only once the whole icon is encoded.
+    WriteWholeFile(fileName, out.Memory(), out.Size());
 }
 
 } // namespace quorvane

@@ -1,9 +1,11 @@
 #include "export/j2k_codestream.h"
 
+#include "export/j2k_main_header.h"
 #include "export/jp2_boxes.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace quorvane {
 
@@ -21,11 +23,10 @@ struct StreamDeleter {
     void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
 };
 
-// Where the library's output goes: the byte stream, with offsets counted from the start of the
-// codestream.
+// Where the library's output goes: a byte stream that holds the codestream alone, and the end of
+// what was written.
 struct Output {
     Jp2ByteStream& cio;
-    size_t base;
     size_t end;
 };
 
@@ -43,7 +44,7 @@ OPJ_SIZE_T WriteOutput(void* buffer, OPJ_SIZE_T count, void* user) {
 
 OPJ_OFF_T SkipOutput(OPJ_OFF_T count, void* user) {
     auto& out = *static_cast<Output*>(user);
-    if (count < 0 && static_cast<size_t>(-count) > out.cio.Tell() - out.base) {
+    if (count < 0 && static_cast<size_t>(-count) > out.cio.Tell()) {
         return -1;
     }
     out.cio.Seek(out.cio.Tell() + static_cast<size_t>(count));
@@ -55,7 +56,7 @@ OPJ_BOOL SeekOutput(OPJ_OFF_T position, void* user) {
     if (position < 0) {
         return OPJ_FALSE;
     }
-    out.cio.Seek(out.base + static_cast<size_t>(position));
+    out.cio.Seek(static_cast<size_t>(position));
     return OPJ_TRUE;
 }
 
@@ -94,7 +95,8 @@ void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
     if (!stream) {
         Fail();
     }
-    Output output{cio, cio.Tell(), cio.Tell()};
+    Jp2ByteStream written;
+    Output output{written, 0};
     opj_stream_set_user_data(stream.get(), &output, nullptr);
     opj_stream_set_write_function(stream.get(), WriteOutput);
     opj_stream_set_skip_function(stream.get(), SkipOutput);
@@ -104,7 +106,12 @@ void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
         !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
         Fail();
     }
-    cio.Seek(output.end);
+    // OpenJPEG writes a comment naming itself whenever none is set, and no parameter leaves it
+    // out; the codestream carries none.
+    std::vector<uint8_t> codestream(
+        written.Bytes().begin(), written.Bytes().begin() + static_cast<std::ptrdiff_t>(output.end));
+    RemoveMainHeaderComments(codestream);
+    cio.WriteBytes(codestream.data(), codestream.size());
 }
 
 } // namespace quorvane

@@ -1,9 +1,9 @@
 #include "export/jpeg2000.h"
 
 #include "export/j2k_codestream.h"
-#include "export/straight_color.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
+#include "platform/vx/straight_color.h"
 
 #include <array>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "platform/streams.h"
 
+#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -207,72 +207,59 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 // ---- TCommitFileStream ----
 
-TCommitFileStream::TCommitFileStream(const std::string& fileName) : fileName_(fileName) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    if (fileName.empty() || !target.has_filename()) {
+TCommitFileStream::TCommitFileStream(const std::string& fileName)
+    : fileName_(fileName), file_(std::make_unique<QSaveFile>(QString::fromStdString(fileName))) {
+    // In a folder that takes no new file, an existing writable file is still written in place.
+    file_->setDirectWriteFallback(true);
+    // Unbuffered: each write reaches the file at once, so a short write (a full disk) shows at
+    // the write that failed. A buffered write that fails only when QSaveFile flushes it at the
+    // commit is not reported by the commit.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw EFCreateError(fileName);
     }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temporary = ".";
-    temporary += target.filename().string();
-    temporary += ".XXXXXX";
-    std::string pattern = (folder / temporary).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        throw EFCreateError(fileName);
-    }
-    tempName_ = pattern;
-    // mkstemp makes the file private; give it the permissions an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
 }
 
-TCommitFileStream::~TCommitFileStream() {
-    Discard();
-}
+// Without a commit, QSaveFile drops what was written.
+TCommitFileStream::~TCommitFileStream() = default;
 
-void TCommitFileStream::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!tempName_.empty()) {
-        ::unlink(tempName_.c_str());
-        tempName_.clear();
-    }
-}
-
-int64_t TCommitFileStream::Read(void* buffer, int64_t count) {
-    return fd_ < 0 || count <= 0 ? 0 : ReadAll(fd_, buffer, count);
+int64_t TCommitFileStream::Read(void* /*buffer*/, int64_t /*count*/) {
+    return 0;
 }
 
 int64_t TCommitFileStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) {
         return 0;
     }
-    if (fd_ < 0 || WriteAll(fd_, buffer, count) != count) {
-        Discard();
+    if (!file_ || file_->write(static_cast<const char*>(buffer), count) != count) {
+        file_.reset();
         throw EFWriteError(fileName_);
     }
     return count;
 }
 
 int64_t TCommitFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    return fd_ < 0 ? -1 : SeekFd(fd_, offset, origin);
+    if (!file_) {
+        return -1;
+    }
+    const int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                         : origin == TSeekOrigin::soCurrent ? file_->pos()
+                                                            : file_->size();
+    return file_->seek(base + offset) ? file_->pos() : -1;
 }
 
 void TCommitFileStream::Commit() {
-    if (fd_ < 0 || ::fsync(fd_) != 0 || ::close(std::exchange(fd_, -1)) != 0 ||
-        ::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
-        Discard();
+    // commit() syncs the data to disk before the file takes the target's place, but does not
+    // check the sync; it is made and checked here first, so a file whose data may not have
+    // reached the disk never replaces the target.
+    const bool committed =
+        file_ && file_->flush() && ::fdatasync(file_->handle()) == 0 && file_->commit();
+    file_.reset();
+    if (!committed) {
         throw EFWriteError(fileName_);
     }
-    tempName_.clear();
 }
 
-void WriteFileAtomically(const std::string& fileName, const void* data, int64_t count) {
+void WriteWholeFile(const std::string& fileName, const void* data, int64_t count) {
     TCommitFileStream file(fileName);
     file.WriteBuffer(data, count);
     file.Commit();

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QSaveFile;
 
 namespace quorvane {
 
@@ -86,7 +89,7 @@ private:
 enum class TFileMode { fmOpenRead, fmCreate };
 
 // A stream over a file on disk. fmCreate truncates or creates the file in place; writers of
-// user files go through TCommitFileStream instead, which never leaves a half-written file.
+// user files go through TCommitFileStream instead.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
@@ -104,11 +107,14 @@ private:
     int fd_ = -1;
 };
 
-// Writes a file so that it appears whole or not at all: the bytes go to a temporary file in the
-// target's folder, and Commit() flushes it to disk and puts it in the target's place. Destroyed
-// without a commit, or after any failure, it removes the temporary and leaves the target as it
-// was. Failures name the target: "Unable to create file" when the folder takes no new file,
-// "Unable to write file" when a write, the flush or the replacement fails.
+// Writes a user's file on commit (over QSaveFile): the bytes go to a temporary file in the
+// target's folder, and Commit() syncs it to disk and puts it in the target's place. A target
+// reached through a symbolic link is written where the link points, and the link stays; a
+// replaced file keeps its permissions. An existing file that is not writable is refused.
+// Where the folder takes no new file, an existing writable file is written in place instead.
+// Destroyed without a commit, or after any failure, it leaves the target as it was (in place: as
+// far as it was written). Failures name the target: "Unable to create file" when the file cannot
+// be opened for writing, "Unable to write file" when a write or the commit fails.
 class TCommitFileStream : public TStream {
 public:
     explicit TCommitFileStream(const std::string& fileName);
@@ -116,6 +122,7 @@ public:
     TCommitFileStream(const TCommitFileStream&) = delete;
     TCommitFileStream& operator=(const TCommitFileStream&) = delete;
 
+    // Write only: reads take nothing.
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -123,14 +130,11 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
-    void Discard();
-
     std::string fileName_;
-    std::string tempName_;
-    int fd_ = -1;
+    std::unique_ptr<QSaveFile> file_;
 };
 
-// Writes bytes to fileName through a TCommitFileStream.
-void WriteFileAtomically(const std::string& fileName, const void* data, int64_t count);
+// Writes count bytes to fileName through a TCommitFileStream.
+void WriteWholeFile(const std::string& fileName, const void* data, int64_t count);
 
 } // namespace quorvane

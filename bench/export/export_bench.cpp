@@ -228,7 +228,7 @@ int Main(int argc, char** argv) {
     // The part of SaveIcoFile spent in the platform's PNG codec: straight colours at the
     // writer's quality 60, as SaveIcoFile writes its 256 entry.
     add("PNG of the 256 entry", [&](benchmark::State& state) {
-        const QImage straight = b256.Image().convertToFormat(QImage::Format_RGBA8888);
+        const QImage straight = b256.StraightImage();
         for (auto _ : state) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
@@ -248,7 +248,7 @@ int Main(int argc, char** argv) {
         }
         TMemoryStream stream;
         EncodeJpeg2000(b256, stream);
-        WriteFileAtomically(ourJp2, stream.Memory(), stream.Size());
+        WriteWholeFile(ourJp2, stream.Memory(), stream.Size());
     });
     add("opj_compress lossless (process)",
         [&](benchmark::State& state) { RunPeer(state, opjCompress); });

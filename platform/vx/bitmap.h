@@ -45,19 +45,23 @@ public:
     // The pixels as a QImage in Format_RGBA8888_Premultiplied (shares the data).
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }
+    // A copy of the pixels with straight colours (StraightenPixels), in Format_RGBA8888: what
+    // every file written from the bitmap holds.
+    QImage StraightImage() const;
 
     // Writes the bitmap as an image file of the type that the lower-cased extension of fileName
     // names: ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff" through the image writer, ".jp2"
     // as lossless JPEG 2000 with an alpha channel; the colours are written straight. Any other
     // extension, or none, raises EImageSaveError "Unable to save "<fileName>": the image type
-    // is not supported." and writes nothing. The file appears whole or not at all: a failed
-    // encoding or write raises and leaves any earlier file of that name as it was. params holds
-    // encoder options; none are read.
-    void SaveToFile(const std::string& fileName, const std::string& params = "");
-    // Writes the bitmap to a stream in an image format named like QImageWriter's ("png", ...).
-    // quality is the writer's 0..100 setting (for PNG: higher is faster and larger); -1 keeps
-    // the writer's default.
-    void SaveToStream(TStream& stream, const std::string& format, int quality = -1);
+    // is not supported." and writes nothing. The image is encoded whole before the file is
+    // opened, and the file is written through TCommitFileStream; a failed encoding raises and
+    // leaves any earlier file of that name as it was. params holds encoder options; none are
+    // read.
+    void SaveToFile(const std::string& fileName, const std::string& params = "") const;
+    // Writes the bitmap to a stream in an image format named like QImageWriter's ("png", ...),
+    // the colours straight. quality is the writer's 0..100 setting (for PNG: higher is faster
+    // and larger); -1 keeps the writer's default.
+    void SaveToStream(TStream& stream, const std::string& format, int quality = -1) const;
 
 private:
     QImage image_;

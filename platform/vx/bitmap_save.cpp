@@ -42,9 +42,7 @@ const char* WriterFormat(const std::string& extension) {
     return nullptr;
 }
 
-std::vector<uint8_t> EncodeWithWriter(const QImage& image, const char* format) {
-    // Image files hold straight colours; the writer is given them so.
-    const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+std::vector<uint8_t> EncodeWithWriter(const QImage& straight, const char* format) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
@@ -57,23 +55,23 @@ std::vector<uint8_t> EncodeWithWriter(const QImage& image, const char* format) {
 
 } // namespace
 
-void TvxBitmap::SaveToFile(const std::string& fileName, const std::string& /*params*/) {
+void TvxBitmap::SaveToFile(const std::string& fileName, const std::string& /*params*/) const {
     const std::string extension = LowerExtension(fileName);
     const char* format = WriterFormat(extension);
     if (!format && extension != ".jp2") {
         throw EImageSaveError(
             FormatMessage("Unable to save \"%s\": the image type is not supported.", fileName));
     }
+    // Everything is encoded before the file is opened.
     std::vector<uint8_t> bytes;
     try {
-        bytes = format ? EncodeWithWriter(image_, format) : EncodeJp2Image(image_);
+        const QImage straight = StraightImage();
+        bytes = format ? EncodeWithWriter(straight, format) : EncodeJp2Image(straight);
     } catch (const Exception& e) {
         throw EImageSaveError(FormatMessage("Unable to save \"%s\": ", fileName) + e.Message() +
                               ".");
     }
-    TCommitFileStream file(fileName);
-    file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    file.Commit();
+    WriteWholeFile(fileName, bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 } // namespace quorvane

@@ -6,13 +6,12 @@
 
 namespace quorvane {
 
-void TvxBitmap::SaveToStream(TStream& stream, const std::string& format, int quality) {
+void TvxBitmap::SaveToStream(TStream& stream, const std::string& format, int quality) const {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, QByteArray::fromStdString(format));
     writer.setQuality(quality);
-    // The writer converts premultiplied pixels to the straight colours image files hold.
-    if (!writer.write(image_)) {
+    if (!writer.write(StraightImage())) {
         throw Exception("Unable to encode the image as " + format + ": " +
                         writer.errorString().toStdString());
     }

@@ -7,8 +7,10 @@
 namespace quorvane {
 
 // Encodes an image as a lossless JP2 file (the JPEG 2000 codestream in its JP2 boxes, written
-// by OpenJPEG): four 8-bit sRGB components, red, green, blue and alpha, the colours straight and
-// the fourth component marked as opacity. Raises Exception with OpenJPEG's reason on failure.
+// by OpenJPEG): four 8-bit sRGB components, red, green, blue and alpha, the fourth marked as
+// opacity. The samples are the image's Format_RGBA8888 bytes, so the image should already hold
+// straight colours (TvxBitmap::StraightImage). Raises Exception with OpenJPEG's reason on
+// failure.
 std::vector<uint8_t> EncodeJp2Image(const QImage& image);
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "platform/streams.h"
+#include "platform/unprivileged.h"
 
 #include <csignal>
 #include <filesystem>
@@ -120,7 +121,7 @@ TEST_F(TempFolder, FileStreamRoundTrip) {
 
 TEST_F(TempFolder, CommitReplacesTargetOnlyWhenWhole) {
     const fs::path target = folder_ / "icon.icns";
-    WriteFileAtomically(target.string(), "old", 3);
+    WriteWholeFile(target.string(), "old", 3);
     EXPECT_EQ(ReadWhole(target), "old");
     {
         TCommitFileStream file(target.string());
@@ -135,7 +136,7 @@ TEST_F(TempFolder, CommitReplacesTargetOnlyWhenWhole) {
 
 TEST_F(TempFolder, AbandonedWriteLeavesOldFileAndNoTemporary) {
     const fs::path target = folder_ / "icon.ico";
-    WriteFileAtomically(target.string(), "old", 3);
+    WriteWholeFile(target.string(), "old", 3);
     try {
         TCommitFileStream file(target.string());
         file.WriteBuffer("partial", 7);
@@ -149,7 +150,7 @@ TEST_F(TempFolder, AbandonedWriteLeavesOldFileAndNoTemporary) {
 TEST_F(TempFolder, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
     // A file size limit makes the system write short, as a full disk does.
     const fs::path target = folder_ / "out.png";
-    WriteFileAtomically(target.string(), "old", 3);
+    WriteWholeFile(target.string(), "old", 3);
     struct rlimit old {};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -159,7 +160,7 @@ TEST_F(TempFolder, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
     std::string message;
     try {
         const std::vector<char> bytes(4096, 'x');
-        WriteFileAtomically(target.string(), bytes.data(), 4096);
+        WriteWholeFile(target.string(), bytes.data(), 4096);
     } catch (const EFWriteError& e) {
         message = e.Message();
     }
@@ -170,21 +171,101 @@ TEST_F(TempFolder, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(TempFolder, UnwritableFolderRaisesCreateError) {
-    if (::geteuid() == 0) {
-        // root writes into read-only folders; a missing folder shows the same path.
-        const std::string target = (folder_ / "gone" / "x.png").string();
-        EXPECT_THROW(TCommitFileStream file(target), EFCreateError);
-        return;
-    }
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string target = (folder_ / "x.png").string();
+TEST_F(TempFolder, MissingFolderRaisesCreateError) {
+    const std::string target = (folder_ / "gone" / "x.png").string();
     try {
         TCommitFileStream file(target);
-        FAIL() << "created a file in a read-only folder";
+        FAIL() << "created a file in a missing folder";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), "Unable to create file \"" + target + "\"");
     }
+    EXPECT_EQ(EntryCount(), 0u);
+}
+
+fs::perms Mode(const fs::path& path) {
+    return fs::status(path).permissions() & fs::perms::mask;
+}
+
+TEST_F(TempFolder, ReplacedFileKeepsItsPermissions) {
+    for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0700)}) {
+        const fs::path target = folder_ / "icon.ico";
+        WriteWholeFile(target.string(), "old", 3);
+        fs::permissions(target, mode);
+        WriteWholeFile(target.string(), "new", 3);
+        EXPECT_EQ(ReadWhole(target), "new");
+        EXPECT_EQ(Mode(target), mode) << std::oct << static_cast<int>(mode);
+        fs::remove(target);
+    }
+    // A new file gets what the umask leaves of 0666, as any new file does.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    WriteWholeFile((folder_ / "new.png").string(), "new", 3);
+    EXPECT_EQ(Mode(folder_ / "new.png"), fs::perms(0666 & ~mask));
+}
+
+TEST_F(TempFolder, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+    fs::create_directory(folder_ / "real");
+    const fs::path target = folder_ / "real" / "icon.icns";
+    const fs::path link = folder_ / "icon.icns";
+    WriteWholeFile(target.string(), "old", 3);
+    fs::permissions(target, fs::perms(0600));
+    fs::create_symlink(fs::path("real") / "icon.icns", link);
+
+    WriteWholeFile(link.string(), "new contents", 12);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "icon.icns");
+    EXPECT_EQ(ReadWhole(target), "new contents");
+    EXPECT_EQ(Mode(target), fs::perms(0600));
+    EXPECT_EQ(EntryCount(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "real"), {}), 1);
+}
+
+// Permission rules, checked in a child process that runs as an unprivileged user when the tests
+// run as root (root writes regardless of permissions).
+using CommitDeathTest = TempFolder;
+
+// In the child: saves text to target and exits 0 when saved, 1 on the create error naming the
+// file, 2 on anything else.
+[[noreturn]] void SaveAsTestUser(const fs::path& target, const std::string& text) {
+    test::DropRootInChild();
+    try {
+        WriteWholeFile(target.string(), text.data(), static_cast<int64_t>(text.size()));
+        std::_Exit(0);
+    } catch (const EFCreateError& e) {
+        std::_Exit(e.Message() == "Unable to create file \"" + target.string() + "\"" ? 1 : 2);
+    } catch (...) {
+        std::_Exit(2);
+    }
+}
+
+TEST_F(CommitDeathTest, FileThatIsNotWritableIsRefusedAndKept) {
+    // The folder takes new files, so only the file's own permission can stop the save.
+    const fs::path target = folder_ / "icon.ico";
+    WriteWholeFile(target.string(), "old", 3);
+    fs::permissions(target, fs::perms(0444));
+    ASSERT_TRUE(test::GiveToTestUser(folder_));
+    ASSERT_TRUE(test::GiveToTestUser(target));
+
+    EXPECT_EXIT(SaveAsTestUser(target, "new"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadWhole(target), "old");
+    EXPECT_EQ(Mode(target), fs::perms(0444));
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(CommitDeathTest, FolderWithoutNewFilesTakesAWritableFileInPlace) {
+    const fs::path target = folder_ / "icon.png";
+    WriteWholeFile(target.string(), "old contents", 12);
+    fs::permissions(target, fs::perms(0640));
+    ASSERT_TRUE(test::GiveToTestUser(folder_));
+    ASSERT_TRUE(test::GiveToTestUser(target));
+    fs::permissions(folder_, fs::perms(0555));
+
+    EXPECT_EXIT(SaveAsTestUser(target, "new"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadWhole(target), "new");
+    EXPECT_EQ(Mode(target), fs::perms(0640));
+    // A file that does not exist yet cannot be made there.
+    EXPECT_EXIT(SaveAsTestUser(folder_ / "other.png", "new"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 } // namespace

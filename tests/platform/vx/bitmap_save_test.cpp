@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,14 +84,20 @@ Rgba PixelOf(const QImage& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-// The first row of an image read back holds the samples' straight colours (halves may round
-// either way).
+// The straight colour of a premultiplied pixel: colour x 255 / alpha rounded to nearest, halves
+// up, as every file the program writes holds it.
+Rgba StraightPixel(const uint8_t* p) {
+    Rgba out{0, 0, 0, p[3]};
+    for (int c = 0; c < 3 && p[3] > 0; ++c) {
+        out[c] = static_cast<int>(std::min(255L, std::lround(p[c] * 255.0 / p[3])));
+    }
+    return out;
+}
+
+// The first row of an image read back holds the samples' straight colours.
 void ExpectStraightSamples(const QImage& image) {
     for (int i = 0; i < kSampleCount; ++i) {
-        const Rgba got = PixelOf(image, i, 0);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(got[c], kSamples[i].straight[c], 1) << "sample " << i << " channel " << c;
-        }
+        EXPECT_EQ(PixelOf(image, i, 0), kSamples[i].straight) << "sample " << i;
     }
 }
 
@@ -165,10 +173,9 @@ TEST_F(TvxBitmapSave, Jp2IsLosslessWithAlpha) {
         ASSERT_EQ(image.height(), height);
         EXPECT_TRUE(image.hasAlphaChannel());
         // Lossless: every pixel exactly the straight colour of the bitmap.
-        const QImage expected = bitmap.Image().convertToFormat(QImage::Format_RGBA8888);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                ASSERT_EQ(PixelOf(image, x, y), PixelOf(expected, x, y))
+                ASSERT_EQ(PixelOf(image, x, y), StraightPixel(bitmap.ScanLine(y) + 4 * x))
                     << x << "," << y << " of " << width << "x" << height;
             }
         }

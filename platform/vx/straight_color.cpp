@@ -1,4 +1,6 @@
-#include "export/straight_color.h"
+#include "platform/vx/straight_color.h"
+
+#include "platform/vx/bitmap.h"
 
 namespace quorvane {
 
@@ -13,6 +15,14 @@ void StraightenPixels(const uint8_t* source, uint8_t* dest, int count) {
         dest[2] = b;
         dest[3] = a;
     }
+}
+
+QImage TvxBitmap::StraightImage() const {
+    QImage straight(Width(), Height(), QImage::Format_RGBA8888);
+    for (int y = 0; y < Height(); ++y) {
+        StraightenPixels(ScanLine(y), straight.scanLine(y), Width());
+    }
+    return straight;
 }
 
 } // namespace quorvane

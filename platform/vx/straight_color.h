@@ -4,11 +4,12 @@
 
 namespace quorvane {
 
-// Bitmaps hold colours premultiplied by alpha, while every icon format takes colours straight
-// and applies its mask or opacity channel on top. These give back the straight colour.
+// Bitmaps hold colours premultiplied by alpha, while image and icon files take colours straight
+// and apply their alpha, mask or opacity channel on top. Every file the program writes gets its
+// straight colours from here, so that all of them carry the same pixels.
 
-// The straight value of colour byte c of a pixel with alpha a: c x 255 / a rounded to nearest,
-// at most 255; 0 for a fully transparent pixel.
+// The straight value of colour byte c of a pixel with alpha a: c x 255 / a rounded to nearest
+// (halves up), at most 255; 0 for a fully transparent pixel.
 constexpr uint8_t StraightColor(uint32_t c, uint32_t a) {
     if (a == 255) {
         return static_cast<uint8_t>(c);
