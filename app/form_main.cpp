@@ -51,7 +51,9 @@ TfrmMain::TfrmMain(std::unique_ptr<TDialogs> dialogs)
         save.dialog->OverwritePrompt = true;
     }
 
+    // A precise timer: the coarse default may fire up to 5 % early.
     UpdateTimer = new QTimer(this);
+    UpdateTimer->setTimerType(Qt::PreciseTimer);
     UpdateTimer->setInterval(500);
 
     BuildScene();

@@ -20,6 +20,8 @@ public:
     void SetValue(float value) { value_.SetValue(value); }
     float Min() const { return value_.Min(); }
     float Max() const { return value_.Max(); }
+    // The step new values snap to; 0 snaps nothing. Applies to values set from now on.
+    void SetFrequency(float frequency) { value_.SetFrequency(frequency); }
     void SetOnChange(std::function<void()> handler);
     void SetStyle(TStyle style);
 

@@ -4,6 +4,7 @@
 #include "platform/vx/bitmap.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -80,9 +81,9 @@ void BM_OpenModelAndPreviews_Quorvane(benchmark::State& state) {
 
 // The peer as a person would run it: one whole process per model.
 void BM_OpenModelAndPreviews_Peer_f3d(benchmark::State& state) {
-    const std::string command = std::string("f3d --output=/tmp/quorvane-bench-f3d.png "
-                                            "--resolution=1024,1024 ") +
-                                kCat + " >/dev/null 2>&1";
+    const QTemporaryDir folder; // its own output place, so runs side by side never meet
+    const std::string command = "f3d --output='" + folder.filePath("f3d.png").toStdString() +
+                                "' --resolution=1024,1024 " + kCat + " >/dev/null 2>&1";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());

@@ -2,10 +2,16 @@
 
 #include "app/dialogs.h"
 #include "app/form_main.h"
+#include "app/widgets/image_view.h"
+#include "event_cap.h"
+#include "platform/vx/bitmap.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,6 +52,18 @@ public:
     }
 };
 
+inline bool SamePixels(const TvxBitmap& a, const TvxBitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
+}
+
+inline std::unique_ptr<TvxBitmap> Copy(const TvxBitmap& source) {
+    auto copy = std::make_unique<TvxBitmap>(source.Width(), source.Height());
+    std::memcpy(copy->Bits(), source.Bits(),
+                static_cast<size_t>(source.Width()) * source.Height() * 4);
+    return copy;
+}
+
 // A main window with fake dialogs, shown, for one test.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -58,8 +76,35 @@ protected:
     }
     void TearDown() override { Form.reset(); }
 
-    // Lets the event loop run for ms milliseconds.
-    static void Wait(int ms) { QTest::qWait(ms); }
+    // Runs the event loop until the update timer has stopped, and returns how often it ticked
+    // meanwhile. Every tick renders; while the timer still runs, the previews must stay as they
+    // were when this was called.
+    int AwaitUpdateTick() {
+        QSignalSpy ticks(Form->UpdateTimer, &QTimer::timeout);
+        const auto before = Copy(Form->image256->Bitmap());
+        bool renderedEarly = false;
+        const bool stopped = QTest::qWaitFor(
+            [&] {
+                if (!Form->UpdateTimer->isActive()) {
+                    return true;
+                }
+                renderedEarly = renderedEarly || !SamePixels(*before, Form->image256->Bitmap());
+                return false;
+            },
+            kEventCapMs);
+        EXPECT_TRUE(stopped) << "the update timer never ticked";
+        EXPECT_FALSE(renderedEarly) << "the previews changed while the update timer was running";
+        return static_cast<int>(ticks.count());
+    }
+
+    // Lets the update timer's delay run out without running the event loop, so it cannot tick.
+    void LetTheDelayRunOut() {
+        const QDeadlineTimer cap(kEventCapMs);
+        while (Form->UpdateTimer->remainingTime() > 0 && !cap.hasExpired()) {
+            QTest::qSleep(10);
+        }
+        ASSERT_EQ(Form->UpdateTimer->remainingTime(), 0);
+    }
 
     std::unique_ptr<TfrmMain> Form;
     TFakeDialogs* Dialogs = nullptr;

@@ -4,6 +4,7 @@
 #include "app/mesh_row.h"
 #include "app/widgets/list_box.h"
 #include "app/widgets/track_bar.h"
+#include "app_fixture.h"
 #include "platform/dx/dummy.h"
 #include "platform/render/scene_view.h"
 
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -64,11 +66,16 @@ int Shell(const std::string& command) {
     return std::system(command.c_str());
 }
 
+// Runs the event loop until the previews have been rendered after the last change.
+bool AwaitPreviews(TfrmMain& window) {
+    return QTest::qWaitFor([&window] { return !window.UpdateTimer->isActive(); },
+                           testing::kEventCapMs);
+}
+
 TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("quorvane-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const fs::path folder = temporary.path().toStdString();
 
     TfrmMain window;
     window.show();
@@ -79,7 +86,7 @@ TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
     AnswerNextFileDialog("/usr/share/assimp/models/3DS/test1.3ds");
     QTest::mouseClick(window.btnLoad, Qt::LeftButton);
     ASSERT_GT(window.MeshList->RowCount(), 1);
-    QTest::qWait(800);
+    ASSERT_TRUE(AwaitPreviews(window));
     Shot(window, "2-loaded");
 
     // Turn the view with a drag, move the model with Shift, and change the shadow.
@@ -96,7 +103,7 @@ TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
         window.shadowDistTrack, Qt::LeftButton, {},
         QPoint(window.shadowDistTrack->width() * 3 / 4, window.shadowDistTrack->height() / 2));
     EXPECT_GT(window.shadowDistTrack->Value(), 10);
-    QTest::qWait(800);
+    ASSERT_TRUE(AwaitPreviews(window));
     Shot(window, "3-turned");
 
     // Save all three formats through the save dialogs.
@@ -119,7 +126,6 @@ TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
                   0)
             << name;
     }
-    fs::remove_all(folder);
 }
 
 } // namespace

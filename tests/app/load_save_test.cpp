@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -27,15 +29,8 @@ class LoadSaveTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        folder_ = fs::temp_directory_path() /
-                  ("quorvane-app-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        fs::remove_all(folder_);
+        ASSERT_TRUE(temporary_.isValid());
+        folder_ = temporary_.path().toStdString();
     }
 
     // Answers the open dialog with path and runs the load command.
@@ -78,10 +73,12 @@ protected:
 
     static int Run(const std::string& command) { return std::system(command.c_str()); }
 
+    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-app-XXXXXX"};
     fs::path folder_;
 };
 
 TEST_F(LoadSaveTest, LoadsThreeDsWithTexturesAndRendersAfterTheDelay) {
+    const auto cube = Copy(Form->image256->Bitmap());
     LoadThroughDialog(kModels / "test1.3ds");
     ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
     EXPECT_EQ(Dialogs->OpenFilters.back(),
@@ -91,12 +88,16 @@ TEST_F(LoadSaveTest, LoadsThreeDsWithTexturesAndRendersAfterTheDelay) {
     EXPECT_GT(Form->MeshOwner->ChildrenCount(), 0);
     EXPECT_EQ(RowNames(), MeshNames());
     EXPECT_GT(Form->dxBitmapList1->Bitmaps().Count(), 0);
-    // No render yet; one 500 ms after the load.
+    // The load renders nothing itself: it starts the 500 ms delay, and the previews show the
+    // model after the timer's one tick.
+    EXPECT_TRUE(SamePixels(*cube, Form->image256->Bitmap()));
     EXPECT_TRUE(Form->UpdateTimer->isActive());
-    Wait(350);
-    EXPECT_TRUE(Form->UpdateTimer->isActive());
-    Wait(400);
-    EXPECT_FALSE(Form->UpdateTimer->isActive());
+    EXPECT_EQ(Form->UpdateTimer->interval(), 500);
+    EXPECT_EQ(Form->UpdateTimer->timerType(), Qt::PreciseTimer);
+    EXPECT_GT(Form->UpdateTimer->remainingTime(), 0);
+    EXPECT_LE(Form->UpdateTimer->remainingTime(), 500);
+    EXPECT_EQ(AwaitUpdateTick(), 1);
+    EXPECT_FALSE(SamePixels(*cube, Form->image256->Bitmap()));
 }
 
 TEST_F(LoadSaveTest, ExtensionCaseDoesNotMatter) {

@@ -88,7 +88,20 @@ TEST_F(NavigationTest, ShiftDragMovesTheModelInTheCameraPlane) {
 }
 
 TEST_F(NavigationTest, WheelAndZoomSliderKeepTheirLimits) {
+    // 0.3 per notch of 120, in proportion for finer wheels; the slider follows the camera.
+    const struct {
+        int delta;
+        float step;
+    } notches[] = {{120, 0.3f}, {-120, -0.3f}, {-240, -0.6f}, {60, 0.15f}, {-40, -0.1f}};
     bool handled = false;
+    for (const auto& notch : notches) {
+        const float before = Form->Camera1->Position().Y();
+        Form->UpdateTimer->stop();
+        Form->Root2MouseWheel(Form->Root2, 0, notch.delta, {}, handled);
+        EXPECT_NEAR(Form->Camera1->Position().Y() - before, notch.step, 1e-5) << notch.delta;
+        EXPECT_EQ(Form->TrackBar1->Value(), Form->Camera1->Position().Y()) << notch.delta;
+        EXPECT_TRUE(Form->UpdateTimer->isActive()) << notch.delta;
+    }
     for (int i = 0; i < 40; ++i) {
         Form->Root2MouseWheel(Form->Root2, 0, 120, {}, handled);
     }
@@ -107,20 +120,31 @@ TEST_F(NavigationTest, WheelAndZoomSliderKeepTheirLimits) {
 }
 
 TEST_F(NavigationTest, RotationLabelsRoundHalvesToEven) {
+    // With its frequency of 2 the slider snaps (halves to even) before the label sees the value;
+    // with frequency 0 the label gets the halves and rounds them itself. The angle is not rounded.
     const struct {
+        float frequency;
         float value;
+        float angle;
         const char* label;
-    } cases[] = {{57.5f, "58"}, {56.5f, "56"}, {-180, "-180"}, {4, "4"}, {-3, "-4"}};
+    } cases[] = {{2, 57.5f, 58, "58"},    {2, 56.5f, 56, "56"},    {2, -180, -180, "-180"},
+                 {2, 4, 4, "4"},          {2, -3, -4, "-4"},       {0, 57.5f, 57.5f, "58"},
+                 {0, 56.5f, 56.5f, "56"}, {0, -2.5f, -2.5f, "-2"}, {0, -3.5f, -3.5f, "-4"},
+                 {0, 0.5f, 0.5f, "0"},    {0, 1.4f, 1.4f, "1"},    {0, 1.6f, 1.6f, "2"}};
     for (const auto& c : cases) {
+        Form->modelRotateY->SetFrequency(c.frequency);
         Form->modelRotateY->SetValue(c.value);
         EXPECT_EQ(Form->modelRotateYlabel->text().toStdString(), c.label) << c.value;
-        EXPECT_EQ(Form->MeshOwner->RotateAngle().Y(), Form->modelRotateY->Value());
+        EXPECT_FLOAT_EQ(Form->MeshOwner->RotateAngle().Y(), c.angle) << c.value;
     }
 }
 
 TEST_F(NavigationTest, ResizeCentresTheHintBar) {
+    // The window takes the new size at once, and with it the view and the bar.
+    const int viewWidth = Form->View->width();
     Form->resize(900, 640);
-    Wait(100);
+    ASSERT_EQ(Form->size(), QSize(900, 640));
+    ASSERT_LT(Form->View->width(), viewWidth);
     EXPECT_EQ(Form->HintLayout->Position().X(), static_cast<float>(Form->View->width() / 2));
     EXPECT_EQ(Form->HintLayout->Position().Y(),
               static_cast<float>(Form->View->height()) - Form->HintLayout->Height());

@@ -17,24 +17,11 @@
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
-#include <cstring>
 
 namespace quorvane::testing {
 namespace {
 
 using PanelsTest = MainWindowTest;
-
-bool SamePixels(const TvxBitmap& a, const TvxBitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Width()) * a.Height() * 4) == 0;
-}
-
-std::unique_ptr<TvxBitmap> Copy(const TvxBitmap& source) {
-    auto copy = std::make_unique<TvxBitmap>(source.Width(), source.Height());
-    std::memcpy(copy->Bits(), source.Bits(),
-                static_cast<size_t>(source.Width()) * source.Height() * 4);
-    return copy;
-}
 
 int OpaqueCount(const TvxBitmap& bitmap) {
     int count = 0;
@@ -46,18 +33,19 @@ int OpaqueCount(const TvxBitmap& bitmap) {
 
 TEST_F(PanelsTest, BurstOfChangesGivesOneRenderAfterTheLast) {
     const auto before = Copy(Form->image256->Bitmap());
-    QElapsedTimer clock;
-    clock.start();
+    // Each change starts the delay anew, even one whose time has run out (the event loop did not
+    // run, so it could not tick), and renders nothing itself.
     for (float angle : {20.f, 40.f, 60.f}) {
+        if (angle != 20.f) {
+            LetTheDelayRunOut();
+        }
         Form->modelRotateZ->SetValue(angle);
-        Wait(150);
+        EXPECT_TRUE(Form->UpdateTimer->isActive()) << angle;
+        EXPECT_GT(Form->UpdateTimer->remainingTime(), 0) << angle;
+        EXPECT_TRUE(SamePixels(*before, Form->image256->Bitmap())) << angle;
     }
-    // 450 ms after the first change, 150 ms after the last: nothing rendered yet.
-    EXPECT_TRUE(SamePixels(*before, Form->image256->Bitmap()));
-    Wait(250);
-    EXPECT_TRUE(SamePixels(*before, Form->image256->Bitmap()));
-    Wait(300);
-    EXPECT_FALSE(Form->UpdateTimer->isActive());
+    // One tick, after the last change, and with it the one render.
+    EXPECT_EQ(AwaitUpdateTick(), 1);
     EXPECT_FALSE(SamePixels(*before, Form->image256->Bitmap()));
     // The one render shows the last angle.
     const auto rendered = Copy(Form->image256->Bitmap());
@@ -95,7 +83,7 @@ TEST_F(PanelsTest, HiddenMeshLeavesThePreviewsAfterTheDelay) {
     row->EyeBox->click();
     EXPECT_FALSE(Form->RoundCube1->Visible());
     EXPECT_GT(OpaqueCount(Form->image64->Bitmap()), 0);
-    Wait(700);
+    ASSERT_EQ(AwaitUpdateTick(), 1);
     for (TvxImage* image : {Form->image256, Form->image128, Form->image64, Form->image48,
                             Form->image32, Form->image16}) {
         EXPECT_EQ(OpaqueCount(image->Bitmap()), 0);
@@ -198,15 +186,25 @@ TEST_F(PanelsTest, AboutPanelSlidesInBelowTheToolbarAndOut) {
     Form->btnAboutClick();
     EXPECT_TRUE(Form->layerAbout->isVisible());
     EXPECT_LT(Form->layerAbout->geometry().bottom(), 0);
-    Wait(700);
-    EXPECT_EQ(Form->layerAbout->geometry().top(), Form->layerToolbar->height());
-    EXPECT_EQ(Form->layerAbout->Position().Z(), 0);
+    // The slide ends with the panel right below the toolbar, in front.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return Form->layerAbout->geometry().top() == Form->layerToolbar->height() &&
+                   Form->layerAbout->Position().Z() == 0;
+        },
+        kEventCapMs))
+        << "top " << Form->layerAbout->geometry().top() << ", depth "
+        << Form->layerAbout->Position().Z();
 
+    // Closing returns only after the half-second slide has taken the panel out of sight.
+    const float height = Form->layerAbout->Height();
+    const float toolbar = Form->layerToolbar->Height();
     QElapsedTimer clock;
     clock.start();
     Form->btnAboutCloseClick();
     EXPECT_GE(clock.elapsed(), 450);
     EXPECT_FALSE(Form->layerAbout->isVisible());
+    EXPECT_EQ(Form->layerAbout->Position().Y(), -(height / 2) - toolbar);
     EXPECT_LT(Form->layerAbout->geometry().bottom(), 0);
     EXPECT_EQ(Form->layerAbout->Position().Z(), 5);
 }
@@ -245,11 +243,13 @@ TEST_F(PanelsTest, LinksOpenTheirPagesAndGlowUnderThePointer) {
 }
 
 TEST_F(PanelsTest, ExitEndsTheEventLoopAtOnce) {
+    // Exit ends the loop with 0; the guard's 1 would tell that the loop had kept running.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+    guard.start(kEventCapMs);
     QTimer::singleShot(0, Form.get(), [this] { Form->Exit1->trigger(); });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 } // namespace

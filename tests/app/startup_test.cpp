@@ -133,7 +133,6 @@ TEST_F(StartupTest, ShadowShiftsTheModelByFourPixels) {
 
 TEST_F(StartupTest, WindowKeepsItsMinimumSize) {
     Form->resize(300, 200);
-    Wait(50);
     EXPECT_GE(Form->width(), 600);
     EXPECT_GE(Form->height(), 500);
 }

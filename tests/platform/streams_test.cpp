@@ -1,6 +1,8 @@
 #include "platform/streams.h"
 #include "platform/unprivileged.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,19 +25,17 @@ std::string ReadWhole(const fs::path& path) {
 class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("quorvane-streams-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        ASSERT_TRUE(temporary_.isValid());
+        folder_ = temporary_.path().toStdString();
     }
+    // A test may take the folder's write permission away; the folder is removed with it back.
     void TearDown() override {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
     }
     size_t EntryCount() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
     }
+    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-streams-XXXXXX"};
     fs::path folder_;
 };
 

@@ -1,10 +1,11 @@
 #include "platform/dx/bitmap_list.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace quorvane {
 namespace {
@@ -13,11 +14,10 @@ class BitmapFiles : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) { return (folder / name).string(); }
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quorvane-dx-bitmap-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(temporary.isValid());
+        folder = temporary.path().toStdString();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    QTemporaryDir temporary{QDir::tempPath() + "/quorvane-dx-bitmap-XXXXXX"};
     std::filesystem::path folder;
 };
 

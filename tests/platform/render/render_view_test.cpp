@@ -1,3 +1,4 @@
+#include "event_cap.h"
 #include "gl_test_support.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/round_cube.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -96,18 +96,15 @@ protected:
 TEST_F(View, ShowsTheCubeOnTheBackground) {
     const QImage frame = view.grabFramebuffer();
     ASSERT_FALSE(frame.isNull());
-    frame.save("/tmp/quorvane_view_frame.png");
-    QApplication::primaryScreen()->grabWindow(view.winId()).save("/tmp/quorvane_view_screen.png");
     EXPECT_EQ(frame.pixelColor(corner).rgb(), QColor(0xDF, 0xDF, 0xDF).rgb());
     const QColor centre = frame.pixelColor(middle);
     EXPECT_GT(centre.red(), centre.blue()) << "the cube is pink, not background grey";
 
-    // The same cube rendered off-screen at the window's preview size, kept for a look.
+    // The same cube rendered off-screen at the window's preview size.
     TdxBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2});
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
     s.model.Scale().SetVector({1, 1, 1});
-    ToImage(target).save("/tmp/quorvane_offscreen.png");
     EXPECT_GT(CoveredPixels(target), 50000);
 }
 
@@ -207,18 +204,21 @@ TEST_F(View, AWheelTurnBubblesUpToTheRootUntilHandled) {
 }
 
 TEST_F(View, RepaintsOnChangesButNotWhileTheSceneIsUpdating) {
-    // Let the frames of showing the view go by first: none may be counted as a repaint.
-    QSignalSpy settling(&view, &QOpenGLWidget::frameSwapped);
-    while (settling.wait(200)) {
-    }
+    // Frames are counted from a settled view: one asked for here has been drawn, and with it
+    // every repaint asked for before (showing the view asks for some).
+    QSignalSpy settled(&view, &QOpenGLWidget::frameSwapped);
+    view.update();
+    ASSERT_TRUE(settled.wait(kEventCapMs));
+
     QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
     s.scene.BeginUpdate();
     s.cameraZ.RotateAngle().SetZ(10);
     cube.Material().SetDiffuse("#FF00FF00");
-    QTest::qWait(100);
+    // A repaint asked for by now would be drawn while the posted events are handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frames.count(), 0);
     s.scene.EndUpdate();
-    EXPECT_TRUE(frames.wait(2000));
+    EXPECT_TRUE(frames.wait(kEventCapMs));
     const QColor centre = view.grabFramebuffer().pixelColor(middle);
     EXPECT_GT(centre.green(), centre.red());
 }

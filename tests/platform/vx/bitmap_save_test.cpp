@@ -1,7 +1,9 @@
 #include "platform/vx/bitmap.h"
 
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace quorvane {
 namespace {
@@ -21,13 +22,9 @@ namespace fs = std::filesystem;
 class TvxBitmapSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("quorvane-vx-save-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        ASSERT_TRUE(temporary_.isValid());
+        folder_ = temporary_.path().toStdString();
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     size_t EntryCount() const {
@@ -41,6 +38,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-vx-save-XXXXXX"};
     fs::path folder_;
 };
 
