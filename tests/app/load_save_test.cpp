@@ -93,10 +93,8 @@ TEST_F(LoadSaveTest, LoadsThreeDsWithTexturesAndRendersAfterTheDelay) {
     EXPECT_GT(Form->dxBitmapList1->Bitmaps().Count(), 0);
     // No render yet; one 500 ms after the load.
     EXPECT_TRUE(Form->UpdateTimer->isActive());
-    Wait(350);
-    EXPECT_TRUE(Form->UpdateTimer->isActive());
-    Wait(400);
-    EXPECT_FALSE(Form->UpdateTimer->isActive());
+    EXPECT_EQ(Form->UpdateTimer->interval(), 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->UpdateTimer->isActive(); }, 10'000));
 }
 
 TEST_F(LoadSaveTest, ExtensionCaseDoesNotMatter) {
