@@ -82,7 +82,7 @@ RecordArray<Record> ReadRecords(TStream& stream, int64_t count, Decode decode) {
     static_assert(sizeof(Record) == Size, "records are decoded in place");
     const int64_t available = Available(stream, count * Size);
     RecordArray<Record> records(static_cast<size_t>(count), static_cast<size_t>(available / Size));
-    uint8_t* bytes = records.Bytes();
+    uint8_t* bytes = records.bytes();
     int64_t delivered = 0;
     int64_t decoded = 0;
     while (delivered < available) {

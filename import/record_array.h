@@ -26,14 +26,14 @@ public:
         if (count == 0) {
             return;
         }
-        const size_t bytes = count * sizeof(Record);
+        const size_t total = count * sizeof(Record);
         const size_t blank = (count - written) * sizeof(Record);
         if (blank >= kZeroPagesFrom) {
             data_.reset(static_cast<Record*>(std::calloc(count, sizeof(Record))));
         } else {
-            data_.reset(static_cast<Record*>(std::malloc(bytes)));
+            data_.reset(static_cast<Record*>(std::malloc(total)));
             if (data_) {
-                std::memset(Bytes() + (bytes - blank), 0, blank);
+                std::memset(bytes() + (total - blank), 0, blank);
             }
         }
         if (!data_) {
@@ -53,7 +53,7 @@ public:
     const Record* end() const { return data() + size_; }
 
     // The records' storage as bytes.
-    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(data_.get()); }
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(data_.get()); }
 
 private:
     // Blank parts at least this large are left to zero pages.

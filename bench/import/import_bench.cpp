@@ -315,16 +315,21 @@ int Main(int argc, char** argv) {
             continue;
         }
         const double ours = time("ours/" + model.name), peer = time("assimp/" + model.name);
+        if (ours < 0 && peer < 0) {
+            continue; // not run
+        }
         const bool met = ours > 0 && peer > 0 && ours <= peer * model.aim;
         std::printf("%-24s ours %9.4f ms   assimp %9.4f ms   ours/assimp %5.3f   aim %.1f %s\n",
                     model.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0, model.aim,
                     met ? "met" : "missed");
     }
-    const double decode = time("decode/test1.3ds-textures");
-    const double textured = time("ours/test1.3ds"), peer = time("assimp/test1.3ds");
-    std::printf("test1.3ds: decoding its 3 textures once each takes %.4f ms; the rest of ours "
-                "%.4f ms, %.3f of assimp's\n",
-                decode, textured - decode, peer > 0 ? (textured - decode) / peer : 0.0);
+    const double decode = time("decode/test1.3ds-textures"), peer = time("assimp/test1.3ds");
+    if (decode > 0) {
+        std::printf(
+            "test1.3ds: decoding its 3 textures once each, alone, takes %.4f ms, %.1f times "
+            "assimp's whole import\n",
+            decode, peer > 0 ? decode / peer : 0.0);
+    }
     std::printf("\n== %s (%ju bytes; aim: well under 100 ms and 64 MiB)\n",
                 sample.filename().c_str(), static_cast<uintmax_t>(fs::file_size(sample)));
     std::printf("import time %9.4f ms   peak memory of the import %8.1f MiB%s%s\n",
