@@ -2,9 +2,10 @@
 // a crash, a leak, a hang, an index naming no vertex, or a node left hidden or a scene left
 // updating is a finding.
 //
-// Inputs that declare more than 16 MiB of records or more than 4096 surfaces are left out: they
-// are within the reader's limits (256 MiB per array, 1 GiB in all) but beyond the fuzzer's
-// memory and time budget per input. The unit tests cover those limits.
+// Inputs that declare more than 16 MiB of records are left out: they are within the reader's
+// limits (256 MiB per array, 1 GiB in all) but beyond the fuzzer's memory and time budget per
+// input. So are inputs of more than 4096 surfaces, which the reader refuses before reading them.
+// The unit tests cover those limits.
 
 #include "import/file_md3.h"
 #include "import/import_md3.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace quorvane {
 
@@ -22,8 +23,9 @@ constexpr int64_t kVertexSize = 8;
 
 constexpr int64_t kMaxArrayBytes = int64_t{256} << 20;
 constexpr int64_t kMaxTotalBytes = int64_t{1} << 30;
+constexpr int32_t kMaxSurfaces = 4096;
 
-// Records are read and decoded this many at a time.
+// Records are read and decoded this many bytes at a time.
 constexpr int64_t kBlockBytes = int64_t{64} << 10;
 
 // Fields of a little-endian record, in order.
@@ -54,34 +56,55 @@ private:
     const uint8_t* p_;
 };
 
-// Reads up to count bytes at the stream's position into data, which is zeroed first, and
-// returns how many arrived. A position before the stream's start delivers nothing.
-int64_t ReadAvailable(TStream& stream, uint8_t* data, int64_t count) {
-    std::memset(data, 0, static_cast<size_t>(count));
-    if (count == 0 || stream.Position() < 0) {
-        return 0;
-    }
-    return std::max<int64_t>(0, stream.Read(data, count));
+// The record whose bytes start at data. It is decoded whole before it is stored, so data may be
+// the record's own storage.
+template <class Record, class Decode> Record Decoded(const uint8_t* data, Decode decode) {
+    FieldReader fields(data);
+    Record record;
+    decode(fields, record);
+    return record;
 }
 
-// Fills the sized records from the stream; records past the stream's end stay zero.
+// The bytes the stream can deliver from its position, at most count.
+int64_t Available(TStream& stream, int64_t count) {
+    const int64_t position = stream.Position();
+    if (position < 0) {
+        return 0; // a position before the stream's start delivers nothing
+    }
+    return std::clamp<int64_t>(stream.Size() - position, 0, count);
+}
+
+// Reads count records of Size bytes from the stream's position. The bytes go straight into the
+// array and each record is decoded where it lies, block by block; records the stream does not
+// hold (wholly or in part) keep zeros, and their memory is not touched.
 template <int64_t Size, class Record, class Decode>
-void ReadRecords(TStream& stream, std::vector<Record>& records, Decode decode) {
-    const int64_t total = static_cast<int64_t>(records.size());
-    const int64_t perBlock = std::max<int64_t>(1, kBlockBytes / Size);
-    std::vector<uint8_t> block(static_cast<size_t>(std::min(total, perBlock) * Size));
-    for (int64_t first = 0; first < total;) {
-        const int64_t n = std::min(perBlock, total - first);
-        const int64_t got = ReadAvailable(stream, block.data(), n * Size);
-        for (int64_t i = 0; i < n; ++i) {
-            FieldReader fields(block.data() + i * Size);
-            decode(fields, records[static_cast<size_t>(first + i)]);
+RecordArray<Record> ReadRecords(TStream& stream, int64_t count, Decode decode) {
+    static_assert(sizeof(Record) == Size, "records are decoded in place");
+    const int64_t available = Available(stream, count * Size);
+    RecordArray<Record> records(static_cast<size_t>(count), static_cast<size_t>(available / Size));
+    uint8_t* bytes = records.bytes();
+    int64_t delivered = 0;
+    int64_t decoded = 0;
+    while (delivered < available) {
+        const int64_t wanted = std::min(kBlockBytes, available - delivered);
+        const int64_t got = std::max<int64_t>(0, stream.Read(bytes + delivered, wanted));
+        delivered += got;
+        const int64_t whole = delivered / Size;
+        Record* record = records.data();
+        for (int64_t i = decoded; i < whole; ++i) {
+            record[i] = Decoded<Record>(bytes + i * Size, decode);
         }
-        first += n;
-        if (got < n * Size) {
-            break; // the stream has ended: what follows stays zero
+        decoded = whole;
+        if (got < wanted) {
+            // The stream delivered less than it holds: what it did not deliver reads as zero.
+            std::memset(bytes + delivered, 0, static_cast<size_t>(available - delivered));
+            break;
         }
     }
+    if (delivered % Size != 0) { // a record cut off by the end of the data; its rest is zero
+        records[static_cast<size_t>(decoded)] = Decoded<Record>(bytes + decoded * Size, decode);
+    }
+    return records;
 }
 
 void DecodeHeader(FieldReader& f, TMD3Header& h) {
@@ -154,12 +177,17 @@ void DecodeVertex(FieldReader& f, TMD3Triangle& v) {
     v.Normal[1] = f.U8();
 }
 
-template <int64_t Size, class Record, class Decode>
-void ReadOne(TStream& stream, Record& record, Decode decode) {
-    uint8_t bytes[Size];
-    ReadAvailable(stream, bytes, Size);
-    FieldReader fields(bytes);
-    decode(fields, record);
+// One record at the stream's position; what the stream does not hold reads as zero.
+template <int64_t Size, class Record, class Decode> Record ReadOne(TStream& stream, Decode decode) {
+    uint8_t bytes[Size] = {};
+    if (stream.Position() >= 0) {
+        stream.Read(bytes, Size);
+    }
+    return Decoded<Record>(bytes, decode);
+}
+
+std::string Invalid(const std::string& what) {
+    return "Invalid MD3 file: " + what;
 }
 
 } // namespace
@@ -169,42 +197,45 @@ void TFileMD3::Reserve(int64_t count, int64_t recordSize) {
         throw Exception("Range check error");
     }
     if (count > kMaxArrayBytes / recordSize) {
-        throw Exception("Out of memory");
+        throw Exception(Invalid("a count asks for more than 256 MiB of records."));
     }
     const int64_t bytes = count * recordSize;
     if (bytes > kMaxTotalBytes - allocated_) {
-        throw Exception("Out of memory");
+        throw Exception(Invalid("its counts ask for more than 1 GiB of records in all."));
     }
     allocated_ += bytes;
 }
 
 void TFileMD3::LoadFromStream(TStream& stream) {
     allocated_ = 0;
-    Bones.clear();
-    Tags.clear();
+    Bones = {};
+    Tags = {};
     MeshData.clear();
 
-    ReadOne<kHeaderSize>(stream, Header, DecodeHeader);
+    Header = ReadOne<kHeaderSize, TMD3Header>(stream, DecodeHeader);
 
     const int64_t frames = Header.NumFrames;
     Reserve(frames, sizeof(TMD3Bone));
-    Bones.resize(static_cast<size_t>(frames));
-    ReadRecords<kBoneSize>(stream, Bones, DecodeBone);
+    Bones = ReadRecords<kBoneSize, TMD3Bone>(stream, frames, DecodeBone);
 
     // A negative tag count with no frames asks for no records.
     const int64_t tags = frames * Header.NumTags;
     Reserve(tags, sizeof(TMD3Tag));
-    Tags.resize(static_cast<size_t>(tags));
-    ReadRecords<kTagSize>(stream, Tags, DecodeTag);
+    Tags = ReadRecords<kTagSize, TMD3Tag>(stream, tags, DecodeTag);
 
     // The first surface follows the tags; the header's offsets are not consulted.
     int64_t start = stream.Position();
-    Reserve(Header.NumSurfaces, sizeof(TMD3MeshData));
+    if (Header.NumSurfaces < 0) {
+        throw Exception("Range check error");
+    }
+    if (Header.NumSurfaces > kMaxSurfaces) {
+        throw Exception(Invalid("it has more than 4096 surfaces."));
+    }
     MeshData.resize(static_cast<size_t>(Header.NumSurfaces));
     for (TMD3MeshData& surface : MeshData) {
         stream.SetPosition(start);
-        TMD3MeshHeader& h = surface.MeshHeader;
-        ReadOne<kMeshHeaderSize>(stream, h, DecodeMeshHeader);
+        const TMD3MeshHeader& h = surface.MeshHeader =
+            ReadOne<kMeshHeaderSize, TMD3MeshHeader>(stream, DecodeMeshHeader);
 
         // All four arrays are checked, in this order, before any of them is sized.
         const int64_t vertices = int64_t{h.NumVerts} * h.NumFrames;
@@ -212,19 +243,16 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         Reserve(h.NumTriangles, sizeof(TMD3Face));
         Reserve(h.NumVerts, sizeof(TMD3TexCoord));
         Reserve(vertices, sizeof(TMD3Triangle));
-        surface.Skins.resize(static_cast<size_t>(h.NumShaders));
-        surface.Triangles.resize(static_cast<size_t>(h.NumTriangles));
-        surface.TexCoords.resize(static_cast<size_t>(h.NumVerts));
-        surface.Vertices.resize(static_cast<size_t>(vertices));
 
         // The shader records follow the surface header whatever OfsShaders says.
-        ReadRecords<kSkinSize>(stream, surface.Skins, DecodeSkin);
+        surface.Skins = ReadRecords<kSkinSize, TMD3Skin>(stream, h.NumShaders, DecodeSkin);
         stream.SetPosition(start + h.OfsTriangles);
-        ReadRecords<kFaceSize>(stream, surface.Triangles, DecodeFace);
+        surface.Triangles = ReadRecords<kFaceSize, TMD3Face>(stream, h.NumTriangles, DecodeFace);
         stream.SetPosition(start + h.OfsST);
-        ReadRecords<kTexCoordSize>(stream, surface.TexCoords, DecodeTexCoord);
+        surface.TexCoords =
+            ReadRecords<kTexCoordSize, TMD3TexCoord>(stream, h.NumVerts, DecodeTexCoord);
         stream.SetPosition(start + h.OfsXYZNormal);
-        ReadRecords<kVertexSize>(stream, surface.Vertices, DecodeVertex);
+        surface.Vertices = ReadRecords<kVertexSize, TMD3Triangle>(stream, vertices, DecodeVertex);
         start += h.OfsEnd;
     }
 }

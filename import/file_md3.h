@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/record_array.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -77,25 +79,27 @@ struct TMD3MeshHeader { // 108 bytes; offsets count from the surface start
 // One surface. Vertices holds NumFrames x NumVerts records, frame after frame.
 struct TMD3MeshData {
     TMD3MeshHeader MeshHeader;
-    std::vector<TMD3Skin> Skins;
-    std::vector<TMD3Face> Triangles;
-    std::vector<TMD3TexCoord> TexCoords;
-    std::vector<TMD3Triangle> Vertices;
+    RecordArray<TMD3Skin> Skins;
+    RecordArray<TMD3Face> Triangles;
+    RecordArray<TMD3TexCoord> TexCoords;
+    RecordArray<TMD3Triangle> Vertices;
 };
 
 // Reads an MD3 file record by record and interprets nothing. Every array holds exactly the
-// number of records its count names; data missing from the stream stays zero.
+// number of records its count names; data missing from the stream stays zero and takes no
+// memory until written, so a load costs what the file holds rather than what its counts claim.
 class TFileMD3 {
 public:
     // Reads from the stream's position: the header, the frames and the tags one after the
     // other, then the surfaces, the first straight after the tags. Raises "Range check error"
-    // for a negative count and "Out of memory" for an array beyond 256 MiB or arrays beyond
-    // 1 GiB in all, before allocating them; the arrays read until then are kept.
+    // for a negative count, and an "Invalid MD3 file: ..." message for more than 4096 surfaces,
+    // an array beyond 256 MiB or arrays beyond 1 GiB in all, before allocating them; the arrays
+    // read until then are kept. "Out of memory" means that an allocation failed.
     void LoadFromStream(TStream& stream);
 
     TMD3Header Header;
-    std::vector<TMD3Bone> Bones;
-    std::vector<TMD3Tag> Tags;
+    RecordArray<TMD3Bone> Bones;
+    RecordArray<TMD3Tag> Tags;
     std::vector<TMD3MeshData> MeshData;
 
 private:

@@ -1,11 +1,13 @@
 #include "import/import_3ds.h"
 
+#include "import/errors3ds.h"
 #include "import/file3ds.h"
 #include "import/import_frame.h"
 #include "import/mesh_builder_3ds.h"
 #include "import/mesh_material_3ds.h"
 #include "import/mesh_placement.h"
 #include "import/model_box.h"
+#include "import/tags3ds.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 
@@ -35,6 +37,11 @@ void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStr
     TImportFrame frame(*Owner3D, BitmapList);
     TFile3DS reader;
     reader.LoadFromStream(Stream);
+    // The reader takes any top chunk; only these two hold a model.
+    const uint16_t top = reader.Database().RootChunk->Tag;
+    if (top != M3DMAGIC && top != CMAGIC) {
+        throw E3DSError(kNotA3DSModel);
+    }
     TObjectList& objects = reader.Objects();
     const int32_t meshCount = objects.GetMeshCount();
 

@@ -6,13 +6,23 @@
 #include "import/model_box.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
+#include "platform/streams.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quorvane {
 
 namespace {
+
+const char* const kNoSuchVertex =
+    "Invalid MD3 file: a triangle names a vertex that does not exist.";
+
+// What the meshes of one file may hold in all: the file's counts decide what the import builds,
+// and a short file that claims much would otherwise cost much.
+constexpr int64_t kMaxVertices = int64_t{1} << 20;
+constexpr int64_t kMaxTriangles = int64_t{1} << 20;
 
 // Vertex j of the surface's first frame; a vertex the file does not hold reads as zero.
 TMD3Triangle FrameZeroVertex(const TMD3MeshData& surface, size_t j) {
@@ -32,18 +42,50 @@ std::string SurfaceName(const TMD3MeshHeader& header) {
     return std::string(name.data(), length);
 }
 
+// The angle that a normal byte stands for, in steps of 2 pi / 255, rounded to a float.
+double Angle(uint8_t b) {
+    constexpr double step = 2 * std::numbers::pi / 255;
+    return static_cast<float>(b * step);
+}
+
+// DecodeMD3Normal from the cosines and sines of the 256 angles, worked out once per import.
+class NormalDecoder {
+public:
+    NormalDecoder() {
+        for (int b = 0; b < 256; ++b) {
+            cos_[b] = std::cos(Angle(static_cast<uint8_t>(b)));
+            sin_[b] = std::sin(Angle(static_cast<uint8_t>(b)));
+        }
+    }
+    TdxVector operator()(uint8_t b0, uint8_t b1) const {
+        return {static_cast<float>(cos_[b1] * sin_[b0]), static_cast<float>(sin_[b1] * sin_[b0]),
+                static_cast<float>(cos_[b0])};
+    }
+
+private:
+    double cos_[256];
+    double sin_[256];
+};
+
 // The surface's mesh arrays, positions still in file units.
-void BuildSurface(const TMD3MeshData& surface, std::vector<TdxTexVertexNormal>& vertices,
-                  std::vector<uint32_t>& indices) {
+void BuildSurface(const TMD3MeshData& surface, const NormalDecoder& decodeNormal,
+                  std::vector<TdxTexVertexNormal>& vertices, std::vector<uint32_t>& indices) {
     const size_t vertexCount = static_cast<size_t>(surface.MeshHeader.NumVerts);
     for (const TMD3Face& face : surface.Triangles) {
         for (const int32_t index : face.VertexIndices) {
             if (index < 0 || static_cast<size_t>(index) >= vertexCount) {
-                throw Exception("Invalid MD3 file: a triangle names a vertex that does not exist.");
+                throw Exception(kNoSuchVertex);
             }
         }
     }
-    vertices.assign(vertexCount, TdxTexVertexNormal{});
+    vertices.clear();
+    vertices.reserve(vertexCount);
+    for (size_t j = 0; j < vertexCount; ++j) {
+        const TMD3Triangle record = FrameZeroVertex(surface, j);
+        const TdxVector normal = decodeNormal(record.Normal[0], record.Normal[1]);
+        vertices.push_back({Coordinate(record.Position[0]), Coordinate(record.Position[1]),
+                            Coordinate(record.Position[2]), normal.x, normal.y, normal.z, 0, 0});
+    }
     indices.resize(3 * surface.Triangles.size());
     for (size_t t = 0; t < surface.Triangles.size(); ++t) {
         for (size_t k = 0; k < 3; ++k) {
@@ -53,25 +95,39 @@ void BuildSurface(const TMD3MeshData& surface, std::vector<TdxTexVertexNormal>& 
             vertices[index].tv = surface.TexCoords[index].T;
         }
     }
-    for (size_t j = 0; j < vertexCount; ++j) {
-        const TMD3Triangle record = FrameZeroVertex(surface, j);
-        TdxTexVertexNormal& v = vertices[j];
-        v.x = Coordinate(record.Position[0]);
-        v.y = Coordinate(record.Position[1]);
-        v.z = Coordinate(record.Position[2]);
-        const TdxVector normal = DecodeMD3Normal(record.Normal[0], record.Normal[1]);
-        v.nx = normal.x;
-        v.ny = normal.y;
-        v.nz = normal.z;
+}
+
+// Whether the stream's next four bytes are the MD3 identifier; the position stays.
+bool StartsWithIdent(TStream& stream) {
+    const int64_t position = stream.Position();
+    char ident[4] = {};
+    const bool found =
+        position >= 0 && stream.Read(ident, 4) == 4 && std::memcmp(ident, "IDP3", 4) == 0;
+    stream.SetPosition(position);
+    return found;
+}
+
+// Raises an error when the meshes of all surfaces together would pass the import's limits.
+void CheckMeshSizes(const TFileMD3& reader) {
+    int64_t vertices = 0;
+    int64_t triangles = 0;
+    for (const TMD3MeshData& surface : reader.MeshData) {
+        vertices += surface.MeshHeader.NumVerts;
+        triangles += surface.MeshHeader.NumTriangles;
+    }
+    if (vertices > kMaxVertices) {
+        throw Exception("Invalid MD3 file: its surfaces have more than 1048576 vertices in all.");
+    }
+    if (triangles > kMaxTriangles) {
+        throw Exception("Invalid MD3 file: its surfaces have more than 1048576 triangles in all.");
     }
 }
 
 } // namespace
 
 TdxVector DecodeMD3Normal(uint8_t b0, uint8_t b1) {
-    constexpr double step = 2 * std::numbers::pi / 255;
-    const double lat = static_cast<float>(b1 * step);
-    const double lng = static_cast<float>(b0 * step);
+    const double lat = Angle(b1);
+    const double lng = Angle(b0);
     return {static_cast<float>(std::cos(lat) * std::sin(lng)),
             static_cast<float>(std::sin(lat) * std::sin(lng)), static_cast<float>(std::cos(lng))};
 }
@@ -80,7 +136,12 @@ void ImportMD3Model(const std::string& /*FileName*/, TdxBitmapList* BitmapList, 
                     TdxDummy* Owner3D, TdxObject* /*Extra*/) {
     TImportFrame frame(*Owner3D, BitmapList);
     TFileMD3 reader;
+    // A file of another kind is named as such rather than failing on counts read from its bytes.
+    if (!StartsWithIdent(Stream)) {
+        throw Exception("Invalid MD3 file: it does not begin with the identifier \"IDP3\".");
+    }
     reader.LoadFromStream(Stream);
+    CheckMeshSizes(reader);
 
     TModelBox modelBox;
     for (const TMD3MeshData& surface : reader.MeshData) {
@@ -97,10 +158,11 @@ void ImportMD3Model(const std::string& /*FileName*/, TdxBitmapList* BitmapList, 
     Owner3D->SetHeight(std::fabs(modelBox.Extent(1)) * g);
     Owner3D->SetDepth(std::fabs(modelBox.Extent(2)) * g);
 
+    const NormalDecoder decodeNormal;
     for (const TMD3MeshData& surface : reader.MeshData) {
         std::vector<TdxTexVertexNormal> vertices;
         std::vector<uint32_t> indices;
-        BuildSurface(surface, vertices, indices);
+        BuildSurface(surface, decodeNormal, vertices, indices);
         TModelBox meshBox;
         meshBox.Widen(vertices);
         meshBox.ApplyFlatAll();

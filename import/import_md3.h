@@ -19,10 +19,12 @@ class TdxObject;
 // placed in it so that the model is centred on it. BitmapList, when given, is cleared; FileName
 // and Extra are not used.
 //
-// Reader errors ("Range check error", "Out of memory") pass to the caller, and a triangle naming
-// a vertex outside its surface raises "Invalid MD3 file: a triangle names a vertex that does not
-// exist.". Whatever happens, the node is visible again and the scene's update ended on return,
-// and the meshes finished before an error stay under the node.
+// A stream that does not begin with "IDP3" raises "Invalid MD3 file: it does not begin with the
+// identifier "IDP3"." before anything is read. Reader errors pass to the caller; surfaces that
+// hold more than 1048576 vertices or triangles in all, and a triangle naming a vertex outside
+// its surface, raise an "Invalid MD3 file: ..." message. Whatever happens, the node is visible
+// again and the scene's update ended on return, and the meshes finished before an error stay
+// under the node.
 void ImportMD3Model(const std::string& FileName, TdxBitmapList* BitmapList, TStream& Stream,
                     TdxDummy* Owner3D, TdxObject* Extra);
 

@@ -6,7 +6,6 @@
 #include "platform/dx/mesh.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace quorvane {
 
@@ -19,13 +18,6 @@ uint32_t ColourByte(float component) {
         throw Exception("Invalid floating point operation");
     }
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value)) & 0xFF);
-}
-
-void CopyPixels(const TdxBitmap& source, TdxBitmap& target) {
-    target.SetSize(source.Width(), source.Height());
-    std::memcpy(target.Bits(), source.Bits(),
-                static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height()) * 4);
-    target.Changed();
 }
 
 } // namespace
@@ -43,7 +35,7 @@ void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material, TAl
     if (mapName.empty() || !bitmapList_) {
         return;
     }
-    const std::string path = FindTextureFile(modelFileName_, mapName);
+    const std::string& path = textures_.Find(mapName);
     if (path.empty()) {
         return;
     }
@@ -53,7 +45,7 @@ void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material, TAl
     }
     TdxBitmapStream& item = bitmapList_->Bitmaps().Add();
     item.SetName(mapName);
-    CopyPixels(*image, item.Bitmap());
+    item.Bitmap().Assign(*image);
     mesh.Material().SetBitmap(mapName);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 namespace quorvane {
 
@@ -49,49 +48,62 @@ std::optional<std::vector<std::string>> SplitMapName(std::string name) {
     return parts;
 }
 
-// The entry of folder named part: the exact one when it exists, else the first (by name) that
-// matches ignoring case.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& part) {
-    std::error_code error;
-    const fs::path exact = folder / part;
-    if (fs::exists(exact, error)) {
-        return exact;
-    }
-    std::optional<std::string> best;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (EqualIgnoringCase(name, part) && (!best || name < *best)) {
-            best = name;
-        }
-    }
-    if (!best) {
-        return std::nullopt;
-    }
-    return folder / *best;
-}
-
 } // namespace
 
-std::string FindTextureFile(const std::string& modelFileName, const std::string& mapName) {
-    const auto parts = SplitMapName(mapName);
-    if (!parts) {
-        return {};
-    }
+TextureFinder::TextureFinder(const std::string& modelFileName) {
     const size_t slash = modelFileName.find_last_of("/\\");
-    fs::path path =
-        slash == std::string::npos ? fs::path(".") : fs::path(modelFileName.substr(0, slash + 1));
-    for (const std::string& part : *parts) {
-        const auto entry = FindEntry(path, part);
-        if (!entry) {
-            return {};
+    folder_ = slash == std::string::npos ? "." : modelFileName.substr(0, slash + 1);
+}
+
+const std::string& TextureFinder::Find(const std::string& mapName) {
+    const auto known = found_.find(mapName);
+    if (known != found_.end()) {
+        return known->second;
+    }
+    std::string path;
+    if (const auto parts = SplitMapName(mapName)) {
+        path = folder_;
+        for (const std::string& part : *parts) {
+            path = FindEntry(path, part);
+            if (path.empty()) {
+                break;
+            }
         }
-        path = *entry;
+        std::error_code error;
+        if (!path.empty() && !fs::is_regular_file(path, error)) {
+            path.clear();
+        }
     }
+    return found_.emplace(mapName, std::move(path)).first->second;
+}
+
+std::string TextureFinder::FindEntry(const std::string& folder, const std::string& part) {
+    const std::vector<std::string>& names = Listing(folder);
+    const auto exact = std::lower_bound(names.begin(), names.end(), part);
+    if (exact != names.end() && *exact == part) {
+        return (fs::path(folder) / part).string();
+    }
+    // The listing is sorted, so the first match is the first by name.
+    for (const std::string& name : names) {
+        if (EqualIgnoringCase(name, part)) {
+            return (fs::path(folder) / name).string();
+        }
+    }
+    return {};
+}
+
+const std::vector<std::string>& TextureFinder::Listing(const std::string& folder) {
+    const auto known = listings_.find(folder);
+    if (known != listings_.end()) {
+        return known->second;
+    }
+    std::vector<std::string> names;
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return {};
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
     }
-    return path.string();
+    std::sort(names.begin(), names.end());
+    return listings_.emplace(folder, std::move(names)).first->second;
 }
 
 } // namespace quorvane

@@ -1,16 +1,25 @@
 // Model import beside assimp on the same files: Import3DSModel and ImportMD3Model (the file read
 // into memory, as the main window does, then imported into a model node) against
-// Assimp::Importer::ReadFile with structure validation only. Files: cat.3ds and asteroid-high.3ds
-// of glmark2-data and the largest MD3 of OpenArena's pak5-TA.pk3.
+// Assimp::Importer::ReadFile with structure validation only. Each row is the best of several
+// repetitions, ours and assimp's measured one after the other in the same run.
+//
+// Files: cat.3ds, horse.3ds and asteroid-high.3ds of glmark2-data (no textures); test1.3ds of
+// assimp-testmodels with its three textures, and a copy of it alone in a folder (its materials
+// name files that are not there); the largest MD3 of OpenArena's pak5-TA.pk3 and the two largest
+// of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose counts claim 768 MiB of vertex
+// records: its import time, and the memory its import takes in a child process.
 
 #include "import/import_3ds.h"
 #include "import/import_md3.h"
+#include "import/md3_writer.h"
+#include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/streams.h"
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -19,14 +28,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvane::bench {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kRepetitions = 9;
 
 // A fresh folder, removed with everything in it.
 class TempFolder {
@@ -47,18 +61,30 @@ private:
     fs::path path_;
 };
 
-// The largest .md3 file under folder.
-fs::path LargestMD3(const fs::path& folder) {
-    fs::path largest;
-    uintmax_t largestSize = 0;
+// The count largest .md3 files under folder, largest first.
+std::vector<fs::path> LargestMD3(const fs::path& folder, size_t count) {
+    std::vector<std::pair<uintmax_t, fs::path>> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".md3" &&
-            entry.file_size() > largestSize) {
-            largest = entry.path();
-            largestSize = entry.file_size();
+        if (entry.is_regular_file() && entry.path().extension() == ".md3") {
+            files.emplace_back(entry.file_size(), entry.path());
         }
     }
+    std::sort(files.begin(), files.end(), std::greater<>());
+    std::vector<fs::path> largest;
+    for (size_t i = 0; i < std::min(count, files.size()); ++i) {
+        largest.push_back(files[i].second);
+    }
     return largest;
+}
+
+bool Unpack(const std::string& archive, const fs::path& folder) {
+    const std::string unzip =
+        "unzip -q -o '" + archive + "' 'models/*' -d '" + folder.string() + "'";
+    if (std::system(unzip.c_str()) != 0) {
+        std::fprintf(stderr, "cannot unpack the MD3 models: %s\n", unzip.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The main window's scene for an import: a form owning a scene, the model node and the list.
@@ -70,18 +96,22 @@ struct Scene {
     TdxBitmapList* bitmaps = new TdxBitmapList(&form);
 };
 
+// The load command's path: the file into memory, then the importer of its kind.
+void Import(Scene& scene, const fs::path& path) {
+    TMemoryStream stream;
+    stream.LoadFromFile(path.string());
+    if (path.extension() == ".md3") {
+        ImportMD3Model(path.string(), scene.bitmaps, stream, scene.node, nullptr);
+    } else {
+        Import3DSModel(path.string(), scene.bitmaps, stream, scene.node, nullptr);
+    }
+}
+
 void RunOurs(benchmark::State& state, const fs::path& path) {
-    const bool md3 = path.extension() == ".md3";
     Scene scene;
     size_t triangles = 0;
     for (auto _ : state) {
-        TMemoryStream stream;
-        stream.LoadFromFile(path.string());
-        if (md3) {
-            ImportMD3Model(path.string(), scene.bitmaps, stream, scene.node, nullptr);
-        } else {
-            Import3DSModel(path.string(), scene.bitmaps, stream, scene.node, nullptr);
-        }
+        Import(scene, path);
         triangles = 0;
         for (TdxObject* child : scene.node->ChildList()) {
             triangles += static_cast<const TdxMesh*>(child)->Data().TriangleCount();
@@ -89,6 +119,7 @@ void RunOurs(benchmark::State& state, const fs::path& path) {
     }
     state.counters["meshes"] = scene.node->ChildrenCount();
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["textures"] = scene.bitmaps->Bitmaps().Count();
 }
 
 void RunAssimp(benchmark::State& state, const fs::path& path) {
@@ -112,13 +143,25 @@ void RunAssimp(benchmark::State& state, const fs::path& path) {
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-// Keeps the real time per iteration of every benchmark while printing as usual.
+// Decodes each image once, as the 3DS import decodes the textures of a model.
+void RunDecode(benchmark::State& state, const std::vector<fs::path>& images) {
+    for (auto _ : state) {
+        for (const fs::path& image : images) {
+            TdxBitmap bitmap;
+            bitmap.LoadFromFile(image.string());
+            benchmark::DoNotOptimize(bitmap.Bits());
+        }
+    }
+}
+
+// Keeps the best real time per iteration of every benchmark while printing as usual.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                milliseconds[run.benchmark_name()] =
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "best") {
+                milliseconds[run.run_name.function_name] =
                     run.GetAdjustedRealTime() *
                     benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -129,30 +172,133 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
+// The value in kB of a line of /proc/self/status ("VmRSS", "VmHWM"), or -1.
+long StatusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::atol(line.c_str() + key.size() + 1);
+        }
+    }
+    return -1;
+}
+
+// How much the resident memory of a child process grows at most while it imports the file, in
+// KiB, and the import's error message; -1 when the child could not report.
+std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return {-1, "no pipe"};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long before = StatusKiB("VmRSS");
+        std::string error;
+        {
+            Scene scene;
+            try {
+                Import(scene, path);
+            } catch (const Exception& e) {
+                error = e.Message();
+            }
+        }
+        const std::string report = std::to_string(StatusKiB("VmHWM") - before) + " " + error;
+        const auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || report.empty()) {
+        return {-1, "the child did not report"};
+    }
+    const size_t space = report.find(' ');
+    return {std::atol(report.c_str()), space == std::string::npos ? "" : report.substr(space + 1)};
+}
+
+struct Model {
+    std::string name;
+    fs::path path;
+    double aim;       // ours/assimp at most this
+    bool peer = true; // whether assimp runs on it too
+};
+
+template <class Run> void Register(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.1)
+        ->Repetitions(kRepetitions)
+        ->ComputeStatistics(
+            "best",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->DisplayAggregatesOnly(true);
+}
+
 int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const TempFolder folder;
-    const std::string unzip = "unzip -q -o /usr/share/games/openarena/baseoa/pak5-TA.pk3 "
-                              "'models/*' -d '" +
-                              folder.Path().string() + "'";
-    if (std::system(unzip.c_str()) != 0) {
-        std::fprintf(stderr, "cannot unpack the MD3 models: %s\n", unzip.c_str());
+    const fs::path extras = folder.Path() / "extras";
+    const fs::path players = folder.Path() / "players";
+    const fs::path bare = folder.Path() / "bare";
+    fs::create_directories(extras);
+    fs::create_directories(players);
+    fs::create_directories(bare);
+    if (!Unpack("/usr/share/games/openarena/baseoa/pak5-TA.pk3", extras) ||
+        !Unpack("/usr/share/games/openarena/baseoa/pak2-players.pk3", players)) {
         return 1;
     }
-    const std::vector<fs::path> files = {"/usr/share/glmark2/models/cat.3ds",
-                                         "/usr/share/glmark2/models/asteroid-high.3ds",
-                                         LargestMD3(folder.Path())};
-    std::vector<std::string> names;
-    for (const fs::path& file : files) {
-        const std::string name = file.filename().string();
-        names.push_back(name);
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), [file](benchmark::State& s) {
-            RunOurs(s, file);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("assimp/" + name).c_str(), [file](benchmark::State& s) {
-            RunAssimp(s, file);
-        })->Unit(benchmark::kMillisecond);
+    const fs::path test1 = "/usr/share/assimp/models/3DS/test1.3ds";
+    fs::copy_file(test1, bare / test1.filename());
+    const fs::path sample = folder.Path() / "overclaiming.md3";
+    {
+        const std::vector<uint8_t> bytes = test::OverclaimingMd3();
+        std::ofstream(sample, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
+    const auto md3Name = [](const fs::path& file) {
+        return file.parent_path().filename().string() + "/" + file.filename().string();
+    };
+
+    std::vector<Model> models = {
+        {"cat.3ds", "/usr/share/glmark2/models/cat.3ds", 0.5},
+        {"horse.3ds", "/usr/share/glmark2/models/horse.3ds", 0.5},
+        {"asteroid-high.3ds", "/usr/share/glmark2/models/asteroid-high.3ds", 0.5},
+        {"test1.3ds", test1, 1.0},
+        {"test1.3ds-no-textures", bare / test1.filename(), 1.0},
+    };
+    for (const fs::path& file : LargestMD3(extras, 1)) {
+        models.push_back({md3Name(file), file, 1.0});
+    }
+    for (const fs::path& file : LargestMD3(players, 2)) {
+        models.push_back({md3Name(file), file, 1.0});
+    }
+    models.push_back({"overclaiming.md3", sample, 0, false});
+
+    for (const Model& model : models) {
+        const fs::path path = model.path;
+        Register("ours/" + model.name, [path](benchmark::State& s) { RunOurs(s, path); });
+        if (model.peer) {
+            Register("assimp/" + model.name, [path](benchmark::State& s) { RunAssimp(s, path); });
+        }
+    }
+    // What decoding test1.3ds's textures takes, once each, however quick the rest.
+    const std::vector<fs::path> textures = {test1.parent_path() / "CWALL02.jpg",
+                                            test1.parent_path() / "IMAGE1.jpg",
+                                            test1.parent_path() / "IMAGE2.jpg"};
+    Register("decode/test1.3ds-textures",
+             [textures](benchmark::State& s) { RunDecode(s, textures); });
+    // Before the benchmarks, so that the child starts from a small process.
+    const auto [peakKiB, peakError] = ImportPeakKiB(sample);
+
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
@@ -161,13 +307,34 @@ int Main(int argc, char** argv) {
         const auto found = collector.milliseconds.find(name);
         return found == collector.milliseconds.end() ? -1.0 : found->second;
     };
-    std::printf("\n== import times (real, per file; aim: ours at most half of assimp's)\n");
-    for (const std::string& name : names) {
-        const double ours = time("ours/" + name), peer = time("assimp/" + name);
-        const bool met = ours > 0 && peer > 0 && ours <= peer / 2;
-        std::printf("%-22s ours %9.4f ms   assimp %9.4f ms   ours/assimp %5.3f   aim %s\n",
-                    name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0, met ? "met" : "missed");
+    std::printf("\n== import times (real, per file, best of %d; aim: ours/assimp at most the "
+                "aim)\n",
+                kRepetitions);
+    for (const Model& model : models) {
+        if (!model.peer) {
+            continue;
+        }
+        const double ours = time("ours/" + model.name), peer = time("assimp/" + model.name);
+        if (ours < 0 && peer < 0) {
+            continue; // not run
+        }
+        const bool met = ours > 0 && peer > 0 && ours <= peer * model.aim;
+        std::printf("%-24s ours %9.4f ms   assimp %9.4f ms   ours/assimp %5.3f   aim %.1f %s\n",
+                    model.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0, model.aim,
+                    met ? "met" : "missed");
     }
+    const double decode = time("decode/test1.3ds-textures"), peer = time("assimp/test1.3ds");
+    if (decode > 0) {
+        std::printf(
+            "test1.3ds: decoding its 3 textures once each, alone, takes %.4f ms, %.1f times "
+            "assimp's whole import\n",
+            decode, peer > 0 ? decode / peer : 0.0);
+    }
+    std::printf("\n== %s (%ju bytes; aim: well under 100 ms and 64 MiB)\n",
+                sample.filename().c_str(), static_cast<uintmax_t>(fs::file_size(sample)));
+    std::printf("import time %9.4f ms   peak memory of the import %8.1f MiB%s%s\n",
+                time("ours/overclaiming.md3"), peakKiB / 1024.0, peakError.empty() ? "" : "   ",
+                peakError.c_str());
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace quorvane {
 
@@ -32,8 +31,13 @@ public:
     int Height() const { return height_; }
     // New pixels, all 0, only when the size differs. Raises an error for a negative size.
     void SetSize(int width, int height);
-    uint8_t* Bits() { return bits_.data(); }
-    const uint8_t* Bits() const { return bits_.data(); }
+    // The pixels to change: a bitmap that shares its pixels (see Assign) first takes a copy.
+    uint8_t* Bits();
+    const uint8_t* Bits() const { return bits_.get(); }
+
+    // Takes the source's size and pixels. The pixels are shared, not copied, until either
+    // bitmap's pixels are changed through Bits().
+    void Assign(const TdxBitmap& source);
 
     // Reads an image file (PNG, JPEG, TGA, BMP, GIF and others) and takes its size. Raises
     // EdxBitmapError naming the file when it cannot be opened or decoded; the bitmap then keeps
@@ -57,9 +61,11 @@ public:
     void SetCache(std::unique_ptr<RenderCache> cache) const { cache_ = std::move(cache); }
 
 private:
+    size_t ByteCount() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> bits_;
+    std::shared_ptr<uint8_t> bits_; // ByteCount() bytes; shared with bitmaps assigned from this
     uint64_t revision_ = 0;
     mutable std::unique_ptr<RenderCache> cache_;
     std::unique_ptr<TdxCanvas> canvas_;

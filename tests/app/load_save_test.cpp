@@ -174,6 +174,38 @@ TEST_F(LoadSaveTest, TruncatedModelShowsItsMessageAndKeepsTheListTrue) {
     EXPECT_EQ(Form->MeshOwner->Position().X(), 1);
 }
 
+// A file that is no model of its kind is named as such in the error box; the old model is gone.
+TEST_F(LoadSaveTest, FileThatIsNoModelShowsWhatItIs) {
+    struct Case {
+        const char* name;
+        fs::path source; // copied under the name; none for an empty file
+        std::string error;
+    };
+    const Case cases[] = {
+        {"x.3ds", kModels / "test.png", "Invalid 3DS file: it does not begin with a model chunk."},
+        {"empty.md3", "", "Invalid MD3 file: it does not begin with the identifier \"IDP3\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / c.name;
+        if (c.source.empty()) {
+            std::ofstream{file};
+        } else {
+            fs::copy_file(c.source, file, fs::copy_options::overwrite_existing);
+        }
+        Dialogs->Errors.clear();
+        Dialogs->Open = [file](TOpenDialog& dialog) {
+            dialog.FileName = file.string();
+            return true;
+        };
+        Form->Open1->trigger();
+        ASSERT_EQ(Dialogs->Errors.size(), 1u);
+        EXPECT_EQ(Dialogs->Errors.front(), c.error);
+        EXPECT_EQ(Form->MeshOwner->ChildrenCount(), 0);
+        EXPECT_EQ(RowNames(), MeshNames());
+    }
+}
+
 TEST_F(LoadSaveTest, EachFormatSavesThroughItsDialogAndReadsBack) {
     const fs::path icns = SaveThroughDialog(0, "out.icns");
     const fs::path ico = SaveThroughDialog(1, "out.ico");

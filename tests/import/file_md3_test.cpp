@@ -189,6 +189,28 @@ TEST(FileMD3, MissingDataStaysZero) {
     }
 }
 
+// Counts far beyond the file: every array holds the records its count names, those the file
+// holds as they stand (the first surface's vertices run on into the surfaces after it) and the
+// rest zero.
+TEST(FileMD3, CountsBeyondTheFileGiveWholeArraysOfZeros) {
+    const std::vector<uint8_t> bytes = test::OverclaimingMd3();
+    TFileMD3 file;
+    file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+    ASSERT_EQ(file.MeshData.size(), 3u);
+    const TMD3MeshData& first = file.MeshData[0];
+    ASSERT_EQ(first.Vertices.size(), 4096u * 8192u);
+    ASSERT_EQ(first.TexCoords.size(), 4096u);
+    EXPECT_EQ(first.Vertices[1].Position, (std::array<int16_t, 3>{0, 64, 0}));
+    EXPECT_EQ(first.TexCoords[2].T, 1.0f);
+    const size_t held = (bytes.size() - (164 + first.MeshHeader.OfsXYZNormal)) / 8;
+    const TMD3Triangle& lastHeld = first.Vertices[held - 1]; // the last surface's last vertex
+    EXPECT_EQ(lastHeld.Position, (std::array<int16_t, 3>{0, 0, 64}));
+    for (const size_t i : {held, held + 1, size_t{4096} * 8192 - 1}) {
+        EXPECT_EQ(first.Vertices[i].Position, (std::array<int16_t, 3>{0, 0, 0})) << i;
+    }
+    EXPECT_EQ(file.MeshData[2].Vertices[3].Position, (std::array<int16_t, 3>{0, 0, 0}));
+}
+
 std::string LoadError(const std::vector<uint8_t>& bytes) {
     TFileMD3 file;
     try {
@@ -199,8 +221,14 @@ std::string LoadError(const std::vector<uint8_t>& bytes) {
     return "";
 }
 
+const char* const kArrayTooLarge =
+    "Invalid MD3 file: a count asks for more than 256 MiB of records.";
+const char* const kArraysTooLarge =
+    "Invalid MD3 file: its counts ask for more than 1 GiB of records in all.";
+
 // Counts are checked before anything is allocated for them: negative ones are a range error,
-// arrays beyond 256 MiB are refused, and products of counts do not wrap around.
+// arrays beyond 256 MiB and more than 4096 surfaces are refused as what they are, and products
+// of counts do not wrap around.
 TEST(FileMD3, ChecksCountsBeforeSizingArrays) {
     struct Case {
         const char* name;
@@ -217,13 +245,15 @@ TEST(FileMD3, ChecksCountsBeforeSizingArrays) {
         {"negative NumTriangles", true, test::kSurfNumTriangles, -1, "Range check error"},
         {"negative NumVerts", true, test::kSurfNumVerts, -2, "Range check error"},
         {"negative surface NumFrames", true, test::kSurfNumFrames, -1, "Range check error"},
-        {"frames beyond 256 MiB", false, test::kMd3NumFrames, 5'000'000, "Out of memory"},
-        {"tags beyond 256 MiB", false, test::kMd3NumTags, 2'000'000, "Out of memory"},
-        {"triangles beyond 256 MiB", true, test::kSurfNumTriangles, 23'000'000, "Out of memory"},
-        {"vertex frames beyond 256 MiB", true, test::kSurfNumFrames, 0x10000000, "Out of memory"},
-        {"vertex count that wraps 32 bits", true, test::kSurfNumFrames, 0x55555556,
-         "Out of memory"},
-        {"many surfaces", false, test::kMd3NumSurfaces, 0x7FFFFFFF, "Out of memory"},
+        {"frames beyond 256 MiB", false, test::kMd3NumFrames, 5'000'000, kArrayTooLarge},
+        {"tags beyond 256 MiB", false, test::kMd3NumTags, 2'000'000, kArrayTooLarge},
+        {"triangles beyond 256 MiB", true, test::kSurfNumTriangles, 23'000'000, kArrayTooLarge},
+        {"vertex frames beyond 256 MiB", true, test::kSurfNumFrames, 0x10000000, kArrayTooLarge},
+        {"vertex count that wraps 32 bits", true, test::kSurfNumFrames, 0x55555556, kArrayTooLarge},
+        {"4097 surfaces", false, test::kMd3NumSurfaces, 4097,
+         "Invalid MD3 file: it has more than 4096 surfaces."},
+        {"many surfaces", false, test::kMd3NumSurfaces, 0x7FFFFFFF,
+         "Invalid MD3 file: it has more than 4096 surfaces."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +274,7 @@ TEST(FileMD3, RefusesArraysBeyondOneGibibyteInAll) {
     Md3Writer::Patch(bytes, at + test::kSurfNumShaders, 3'947'580);    // 256 MiB - 16
     Md3Writer::Patch(bytes, at + test::kSurfNumTriangles, 22'369'621); // 256 MiB - 4
     Md3Writer::Patch(bytes, at + test::kSurfNumVerts, 33'554'432);     // 256 MiB, twice
-    EXPECT_EQ(LoadError(bytes), "Out of memory");
+    EXPECT_EQ(LoadError(bytes), kArraysTooLarge);
 }
 
 TEST(FileMD3, NegativeTagCountWithoutFramesAsksForNothing) {

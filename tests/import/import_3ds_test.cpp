@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <typeinfo>
 
@@ -31,6 +32,8 @@ using test::NormalOf;
 using test::PlaceOf;
 using test::PositionOf;
 using test::SizeOf;
+using test::WriteMaterial;
+using test::WriteMesh;
 
 const std::string kInvalidChunk = const3ds::error3ds_invalid_chunk;
 
@@ -252,11 +255,9 @@ TEST(Import3DS, ExtraReceivesACopyOfTheModelNode) {
 }
 
 TEST(Import3DS, ModelWithoutUsableMeshesLeavesAnEmptyNode) {
-    ChunkWriter notAModel;
-    notAModel.Begin(0x4949).Zeros(20).End();
     MeshSpec hidden = BoxTriangle("hidden", {0, 0, 0}, {1, 1, 1});
     hidden.hidden = true;
-    const ChunkWriter files[] = {notAModel, Model3DS({}), Model3DS({hidden})};
+    const ChunkWriter files[] = {Model3DS({}), Model3DS({hidden})};
     for (const ChunkWriter& file : files) {
         ImportScene s;
         (new TdxMesh(&s.form))->SetParent(s.node);
@@ -265,6 +266,55 @@ TEST(Import3DS, ModelWithoutUsableMeshesLeavesAnEmptyNode) {
         EXPECT_EQ(s.node->ChildrenCount(), 0);
         EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
         ExpectNear3(SizeOf(*s.node), {1, 1, 1});
+        s.ExpectFrameClosed();
+    }
+}
+
+// A file whose top chunk is not a model is refused by name, after the import's opening steps:
+// the old meshes and textures are gone and the node is shown again. A project file (CMAGIC)
+// holds a model like M3DMAGIC does.
+TEST(Import3DS, FilesThatHoldNoModelAreRefused) {
+    ChunkWriter png;
+    png.Raw({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+             0,    0,   1,   0,   0,    0,    1,    8,    6, 0, 0, 0,  0x1F, 0x15, 0xC4, 0x89});
+    ChunkWriter library;
+    library.Begin(MLIBMAGIC);
+    WriteMaterial(library, {"Skin", {0.2f, 0.4f, 0.6f}, ""});
+    library.End();
+    ChunkWriter noise;
+    std::mt19937 random(12);
+    for (int i = 0; i < 300; ++i) {
+        noise.U8(static_cast<uint8_t>(random()));
+    }
+    ChunkWriter project;
+    project.Begin(CMAGIC).Begin(MDATA);
+    WriteMesh(project, BoxTriangle("box", {0, 0, 0}, {1, 1, 1}));
+    project.End().End();
+    struct Case {
+        const char* name;
+        const ChunkWriter& file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"image file", png, kNotA3DSModel},
+        {"material library", library, kNotA3DSModel},
+        {"random bytes", noise, kNotA3DSModel},
+        {"project file", project, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        s.bitmaps->Bitmaps().Add().SetName("old");
+        try {
+            Import(s, c.file);
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(s.node->ChildrenCount(), 1);
+        } catch (const E3DSError& e) {
+            EXPECT_EQ(e.Message(), c.error);
+            EXPECT_EQ(s.node->ChildrenCount(), 0);
+        }
+        EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
         s.ExpectFrameClosed();
     }
 }

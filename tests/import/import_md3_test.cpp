@@ -5,8 +5,14 @@
 #include "md3_writer.h"
 #include "scene_fixture.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane {
 namespace {
@@ -109,6 +115,28 @@ TEST(ImportMD3, DecodesPackedNormalsInStepsOf255ths) {
         const TdxVector n = DecodeMD3Normal(c.b0, c.b1);
         ExpectNear3({n.x, n.y, n.z}, c.normal, 2e-6f);
     }
+}
+
+// The import decodes every pair of normal bytes to exactly what DecodeMD3Normal gives.
+TEST(ImportMD3, EveryPackedNormalImportsAsDecoded) {
+    ImportScene s;
+    Md3Writer w;
+    Md3Surface& all = w.AddSurface("all");
+    for (int i = 0; i < 65536; ++i) {
+        all.positions.push_back({static_cast<int16_t>(i % 256), static_cast<int16_t>(i / 256), 0});
+        all.normals.push_back({static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i / 256)});
+    }
+    Import(s, w);
+    const auto& vertices = s.Mesh(0).Data().Vertices();
+    ASSERT_EQ(vertices.size(), 65536u);
+    int mismatches = 0;
+    for (int i = 0; i < 65536; ++i) {
+        const TdxVector n =
+            DecodeMD3Normal(static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i / 256));
+        const TdxTexVertexNormal& v = vertices[static_cast<size_t>(i)];
+        mismatches += v.nx != n.x || v.ny != n.y || v.nz != n.z;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ImportMD3, VerticesTakeDecodedNormalsAndTextureCoordinatesAsStored) {
@@ -303,6 +331,142 @@ TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
         }
         s.ExpectFrameClosed();
     }
+}
+
+// A stream that does not begin with "IDP3" is refused before anything else is read from it,
+// after the import's opening steps: the old meshes and textures are gone, the node is shown.
+TEST(ImportMD3, FilesThatAreNotMD3AreRefused) {
+    const std::string notMD3 = "Invalid MD3 file: it does not begin with the identifier \"IDP3\".";
+    Md3Writer w;
+    AddTriangle(w);
+    std::vector<uint8_t> otherIdent = w.Bytes();
+    otherIdent[3] = '4';
+    std::vector<uint8_t> noise(2000);
+    std::mt19937 random(7);
+    for (uint8_t& byte : noise) {
+        byte = static_cast<uint8_t>(random());
+    }
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty file", {}},
+        {"the identifier cut short", {'I', 'D', 'P'}},
+        {"image file", png},
+        {"random bytes", noise},
+        {"another identifier", otherIdent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        (new TdxMesh(&s.form))->SetParent(s.node);
+        s.bitmaps->Bitmaps().Add().SetName("old");
+        EXPECT_EQ(MessageOf([&] { Import(s, c.bytes); }), notMD3);
+        EXPECT_EQ(s.node->ChildrenCount(), 0);
+        EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
+        s.ExpectFrameClosed();
+    }
+}
+
+// What the meshes would hold in all is checked before any mesh is made.
+TEST(ImportMD3, RefusesMeshesBeyondTheImportsLimits) {
+    struct Case {
+        const char* name;
+        size_t field;
+        int32_t value; // for both surfaces
+        std::string error;
+    };
+    const Case cases[] = {
+        {"vertices", test::kSurfNumVerts, 524'289,
+         "Invalid MD3 file: its surfaces have more than 1048576 vertices in all."},
+        {"triangles", test::kSurfNumTriangles, 524'289,
+         "Invalid MD3 file: its surfaces have more than 1048576 triangles in all."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        Md3Writer w;
+        AddTriangle(w, "a");
+        AddTriangle(w, "b");
+        std::vector<uint8_t> bytes = w.Bytes();
+        for (size_t i = 0; i < 2; ++i) {
+            Md3Writer::Patch(bytes, w.SurfaceStart(i) + c.field, c.value);
+        }
+        EXPECT_EQ(MessageOf([&] { Import(s, bytes); }), c.error);
+        EXPECT_EQ(s.node->ChildrenCount(), 0);
+        s.ExpectFrameClosed();
+    }
+}
+
+// The kB value of a line of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::atol(line.c_str() + key.size() + 1);
+        }
+    }
+    return -1;
+}
+
+// How far the resident memory of a child process grows at most while it runs work, in KiB.
+long PeakGrowthKiB(const std::function<void()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long before = StatusKiB("VmRSS");
+        work();
+        const long growth = StatusKiB("VmHWM") - before;
+        const bool sent = ::write(channel[1], &growth, sizeof growth) == sizeof growth;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    long growth = -1;
+    if (::read(channel[0], &growth, sizeof growth) != sizeof growth) {
+        growth = -1;
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return growth;
+}
+
+// Three surfaces each claim 4,096 vertices in 8,192 frames (768 MiB of vertex records) and hold
+// one triangle and three vertices: the import reads the file as it stands, with zeros where the
+// counts ask for more, and its memory follows the 668 bytes of the file, not the counts.
+TEST(ImportMD3, CountsThatClaimMuchCostWhatTheFileHolds) {
+    const std::vector<uint8_t> bytes = test::OverclaimingMd3();
+    ASSERT_EQ(bytes.size(), 668u);
+    ImportScene s;
+    Import(s, bytes);
+    ASSERT_EQ(s.node->ChildrenCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TdxMeshData& data = s.Mesh(i).Data();
+        ASSERT_EQ(data.Vertices().size(), 4096u);
+        EXPECT_EQ(data.Indices(), (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_EQ(s.Mesh(i).TagString(), "claim" + std::to_string(i));
+    }
+    // Past the end of the file the vertices are zero: the last one lies at the origin, the low
+    // corner of its mesh.
+    ExpectNear3(PositionOf(s.Mesh(2).Data().Vertices()[4095]), {-0.5f, -0.5f, -0.5f});
+
+    const long growth = PeakGrowthKiB([&] {
+        ImportScene child;
+        Import(child, bytes);
+    });
+    ASSERT_GE(growth, 0) << "the child process did not report";
+    EXPECT_LT(growth, 64 * 1024) << "KiB";
 }
 
 } // namespace

@@ -169,4 +169,23 @@ private:
     std::vector<size_t> starts_;
 };
 
+// A file whose counts ask for far more than it holds: one frame record, then surfaces that each
+// claim 4,096 vertices in 8,192 frames (256 MiB of vertex records) and hold one triangle and
+// three vertices with their texture coordinates. With three surfaces it is 668 bytes long.
+inline std::vector<uint8_t> OverclaimingMd3(int surfaceCount = 3) {
+    Md3Writer w;
+    for (int i = 0; i < surfaceCount; ++i) {
+        Md3Surface& s = w.AddSurface("claim" + std::to_string(i));
+        s.positions = {{64, 0, 0}, {0, 64, 0}, {0, 0, 64}};
+        s.triangles = {{0, 1, 2}};
+        s.texCoords = {{0, 0}, {1, 0}, {0, 1}};
+    }
+    std::vector<uint8_t> bytes = w.Bytes();
+    for (int i = 0; i < surfaceCount; ++i) {
+        Md3Writer::Patch(bytes, w.SurfaceStart(i) + kSurfNumVerts, 4096);
+        Md3Writer::Patch(bytes, w.SurfaceStart(i) + kSurfNumFrames, 8192);
+    }
+    return bytes;
+}
+
 } // namespace quorvane::test

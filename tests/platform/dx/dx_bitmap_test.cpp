@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -68,6 +69,26 @@ TEST(Bitmap, SetSizeKeepsPixelsOnlyForTheSameSize) {
     bitmap.SetSize(1, 2);
     EXPECT_EQ(bitmap.Bits()[0], 0);
     EXPECT_THROW(bitmap.SetSize(-1, 2), EdxBitmapError);
+}
+
+// Assigned bitmaps share one copy of the pixels; a change through Bits() stays with the bitmap
+// it was made on.
+TEST(Bitmap, AssignSharesPixelsUntilOneIsChanged) {
+    TdxBitmap source(2, 1);
+    source.Bits()[0] = 7;
+    TdxBitmap copy(5, 5);
+    const uint64_t revision = copy.Revision();
+    copy.Assign(source);
+    EXPECT_EQ(copy.Width(), 2);
+    EXPECT_EQ(copy.Height(), 1);
+    EXPECT_NE(copy.Revision(), revision);
+    EXPECT_EQ(std::as_const(copy).Bits(), std::as_const(source).Bits());
+
+    copy.Bits()[0] = 9;
+    source.Bits()[4] = 3;
+    EXPECT_EQ(std::as_const(source).Bits()[0], 7);
+    EXPECT_EQ(std::as_const(copy).Bits()[0], 9);
+    EXPECT_EQ(std::as_const(copy).Bits()[4], 0);
 }
 
 TEST(BitmapList, ItemsAreFoundByNameInOrder) {
