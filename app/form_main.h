@@ -20,13 +20,13 @@ class QToolButton;
 
 namespace quorvane {
 
-class TdxBitmap;
 class TdxBitmapList;
 class TdxCamera;
 class TdxDummy;
 class TdxGUIObjectLayer;
 class TdxLight;
 class TdxObject;
+class TdxOffscreenBitmap;
 class TdxRoundCube;
 class TdxScene;
 class TdxSceneView;
@@ -134,7 +134,7 @@ public:
     TdxVector FMouseDownPos;
     bool FMouseDown = false;
     std::unique_ptr<TvxBitmap> FSnapshot;
-    std::unique_ptr<TdxBitmap> FOffscreen3D;
+    std::unique_ptr<TdxOffscreenBitmap> FOffscreen3D;
     std::string FFileName;
 
     void FormCreate();

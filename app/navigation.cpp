@@ -4,7 +4,7 @@
 #include "app/widgets/track_bar.h"
 #include "platform/dx/camera.h"
 #include "platform/dx/dummy.h"
-#include "platform/render/canvas.h"
+#include "platform/dx/scene_canvas.h"
 #include "platform/render/scene_view.h"
 
 #include <QLabel>
@@ -45,7 +45,7 @@ void TfrmMain::Root2MouseMove(TdxObject*, TShiftState Shift, float X, float Y, c
         // another direction than the pointer's.
         const TdxVector p0 = {FMouseDownPos.x, FMouseDownPos.y, 0};
         const TdxVector p1 = {X, Y, 0};
-        TdxCanvas* canvas = MeshOwner->Canvas();
+        TdxSceneCanvas* canvas = MeshOwner->Canvas();
         if (!canvas) {
             return;
         }

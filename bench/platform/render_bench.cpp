@@ -42,7 +42,7 @@ void MakeSphere(TdxMesh& mesh, int rows, int columns) {
 
 void RenderLoop(benchmark::State& state, TdxMesh& mesh, DesignScene& s) {
     mesh.SetParent(&s.model);
-    TdxBitmap target(1024, 1024);
+    TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2}); // as the window renders its previews
     if (!RenderNode(target, s.model, s.camera, {&s.light1})) {
         state.SkipWithError("no OpenGL context");

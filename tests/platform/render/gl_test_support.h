@@ -9,6 +9,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/render/canvas.h"
+#include "platform/render/offscreen_bitmap.h"
 
 #include <QImage>
 #include <cstdint>
@@ -128,7 +129,7 @@ inline void MakeFrontSquare(TdxMesh& mesh) {
 
 // Renders node alone the way the window renders its previews: transparent background, the
 // camera, the given lights, lighting on unless lit is false.
-inline bool RenderNode(TdxBitmap& target, TdxVisualObject& node, const TdxCamera& camera,
+inline bool RenderNode(TdxOffscreenBitmap& target, TdxVisualObject& node, const TdxCamera& camera,
                        const std::vector<TdxLight*>& lights, bool lit = true) {
     TdxCanvas& canvas = target.Canvas();
     canvas.ResetState();

@@ -63,7 +63,7 @@ double SignedDistance(const std::vector<Point2>& hull, const Point2& p) {
 
 class Render : public ::testing::Test {
 protected:
-    TdxBitmap target{Size, Size};
+    TdxOffscreenBitmap target{Size, Size};
 };
 
 TEST_F(Render, TheBackgroundIsTransparent) {
@@ -352,7 +352,7 @@ TEST_F(Render, APickRayFindsTheNearestHitTestableMeshAndMissesEmptySpace) {
 }
 
 TEST_F(Render, AnEmptyBitmapHasNothingToDrawInto) {
-    TdxBitmap empty;
+    TdxOffscreenBitmap empty;
     FrontScene s;
     EXPECT_FALSE(RenderNode(empty, s.model, s.camera, {}));
 }
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Render, NoContext, ::testing::Values("no-display", "no-
 
 // The child's work: try a render, report what BeginScene said.
 int RunChild() {
-    TdxBitmap bitmap(64, 64);
+    TdxOffscreenBitmap bitmap(64, 64);
     bitmap.Bits()[0] = 42;
     FrontScene s;
     auto* square = new TdxMesh(&s.owner);

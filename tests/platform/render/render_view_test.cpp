@@ -101,7 +101,7 @@ TEST_F(View, ShowsTheCubeOnTheBackground) {
     EXPECT_GT(centre.red(), centre.blue()) << "the cube is pink, not background grey";
 
     // The same cube rendered off-screen at the window's preview size.
-    TdxBitmap target(1024, 1024);
+    TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2});
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
     s.model.Scale().SetVector({1, 1, 1});
@@ -121,7 +121,7 @@ TEST_F(View, MeshesAndTexturesMadeOffScreenServeTheView) {
     square->SetParent(&other.model);
     MakeFrontSquare(*square);
     square->Material().SetBitmap("red.png");
-    TdxBitmap target(64, 64);
+    TdxOffscreenBitmap target(64, 64);
     ASSERT_TRUE(RenderNode(target, other.model, other.camera, {}, false));
 
     view.makeCurrent();
