@@ -180,8 +180,4 @@ void TfrmMain::FormDestroy() {
     FSnapshot.reset();
 }
 
-uint32_t SwapColorRB(uint32_t Color) {
-    return (Color & 0xFF00FF00u) | ((Color & 0xFFu) << 16) | ((Color >> 16) & 0xFFu);
-}
-
 } // namespace quorvane

@@ -221,9 +221,6 @@ private:
     TFloatAnimations animations_;
 };
 
-// Exchanges bytes 0 and 2: 0xAARRGGBB <-> 0xAABBGGRR.
-uint32_t SwapColorRB(uint32_t Color);
-
 // The web addresses of the about panel and the help button.
 extern const char* const MakerSiteURL;
 extern const char* const ComponentPackSiteURL;

@@ -1,4 +1,5 @@
 #include "app/form_main.h"
+#include "app/rounded_text.h"
 #include "app/widgets/layer.h"
 #include "app/widgets/list_box.h"
 #include "app/widgets/track_bar.h"
@@ -8,18 +9,8 @@
 #include "platform/render/scene_view.h"
 
 #include <QLabel>
-#include <cmath>
 
 namespace quorvane {
-
-namespace {
-
-// v rounded to the nearest whole number, halves to the even one, in decimal.
-QString RoundedText(double v) {
-    return QString::number(static_cast<long long>(std::nearbyint(v)));
-}
-
-} // namespace
 
 void TfrmMain::Root2MouseDown(TdxObject*, TMouseButton Button, TShiftState, float X, float Y,
                               const TdxVector&, const TdxVector&) {

@@ -12,11 +12,10 @@
 #include "platform/dx/dummy.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
+#include "platform/vx/image_bytes.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -230,12 +229,8 @@ int Main(int argc, char** argv) {
     add("PNG of the 256 entry", [&](benchmark::State& state) {
         const QImage straight = b256.StraightImage();
         for (auto _ : state) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            writer.setQuality(60);
-            writer.write(straight);
-            benchmark::DoNotOptimize(buffer.data().constData());
+            const std::vector<uint8_t> png = EncodeImage(straight, "png", 60);
+            benchmark::DoNotOptimize(png.data());
         }
     });
     add("convert six PNGs to ico (process)",

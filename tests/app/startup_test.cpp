@@ -137,11 +137,6 @@ TEST_F(StartupTest, WindowKeepsItsMinimumSize) {
     EXPECT_GE(Form->height(), 500);
 }
 
-TEST(SwapColorRB, ExchangesRedAndBlueBothWays) {
-    EXPECT_EQ(SwapColorRB(0xFFEE6F8Cu), 0xFF8C6FEEu);
-    EXPECT_EQ(SwapColorRB(SwapColorRB(0x12345678u)), 0x12345678u);
-}
-
 } // namespace
 } // namespace quorvane::testing
 
