@@ -101,11 +101,26 @@ TEST(EncodeJpeg2000, ChannelDefinitionPutsColoursInPlace) {
     EXPECT_EQ(test::ReadRgba(decoded), test::StraightRgba(*bitmap));
 }
 
-TEST(EncodeJpeg2000, FailureRaisesAndWritesNothing) {
-    TvxBitmap empty(0, 0);
-    TMemoryStream stream;
-    EXPECT_THROW(EncodeJpeg2000(empty, stream), EJpeg2000Error);
-    EXPECT_EQ(stream.Size(), 0);
+// An empty bitmap fails before the library is asked; one too small for six resolutions fails
+// in the library, which says why.
+TEST(EncodeJpeg2000, FailureRaisesWithTheLibrarysReasonAndWritesNothing) {
+    struct Case {
+        int size;
+        bool libraryReason;
+    };
+    for (const Case c : {Case{0, false}, Case{16, true}}) {
+        TvxBitmap bitmap(c.size, c.size);
+        TMemoryStream stream;
+        try {
+            EncodeJpeg2000(bitmap, stream);
+            ADD_FAILURE() << c.size << ": no error";
+        } catch (const EJpeg2000Error& error) {
+            EXPECT_STREQ(error.what(), "Failed to encode image") << c.size;
+            EXPECT_EQ(error.Reason().empty(), !c.libraryReason) << c.size << ": " << error.Reason();
+            EXPECT_EQ(error.Reason().find('\n'), std::string::npos) << error.Reason();
+        }
+        EXPECT_EQ(stream.Size(), 0) << c.size;
+    }
 }
 
 } // namespace
