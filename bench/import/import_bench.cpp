@@ -10,6 +10,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/streams.h"
+#include "temp_folder.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -28,24 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 // The largest .md3 file under folder.
 fs::path LargestMD3(const fs::path& folder) {

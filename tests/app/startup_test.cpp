@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 struct TBox {
@@ -138,6 +138,6 @@ TEST_F(StartupTest, WindowKeepsItsMinimumSize) {
 }
 
 } // namespace
-} // namespace quorvane::testing
+} // namespace quorvane::test
 
 QUORVANE_GUI_TEST_MAIN
