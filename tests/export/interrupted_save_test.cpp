@@ -2,7 +2,6 @@
 #include "export/icon_writers.h"
 #include "platform/unprivileged.h"
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>

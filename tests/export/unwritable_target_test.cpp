@@ -3,7 +3,6 @@
 #include "platform/streams.h"
 #include "platform/unprivileged.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 

@@ -1,11 +1,8 @@
 #include "gl_test_support.h"
 #include "gui_main.h"
-#include "platform/dx/bitmap_list.h"
 #include "platform/render/pick.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

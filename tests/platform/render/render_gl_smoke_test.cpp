@@ -3,14 +3,12 @@
 // fails cleanly instead of crashing.
 #include "gui_main.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QProcess>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "event_cap.h"
 #include "gl_test_support.h"
 #include "gui_main.h"
-#include "platform/dx/bitmap_list.h"
 #include "platform/dx/round_cube.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/scene_view.h"
