@@ -6,13 +6,13 @@
 #include "app/widgets/list_box.h"
 #include "app/widgets/rectangle.h"
 #include "app/widgets/track_bar.h"
-#include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/camera.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/light.h"
 #include "platform/dx/round_cube.h"
 #include "platform/dx/scene.h"
+#include "platform/render/offscreen_bitmap.h"
 #include "platform/render/scene_view.h"
 #include "platform/vx/bitmap.h"
 
@@ -169,7 +169,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::FormCreate() {
     labelVersion->setText("Version 1.15");
     FSnapshot = std::make_unique<TvxBitmap>(1024, 1024);
-    FOffscreen3D = std::make_unique<TdxBitmap>(FSnapshot->Width(), FSnapshot->Height());
+    FOffscreen3D = std::make_unique<TdxOffscreenBitmap>(FSnapshot->Width(), FSnapshot->Height());
     RoundCube1->SetTagString("Rounded Cube");
     RebuildMeshList();
     RenderPreviews();
@@ -178,10 +178,6 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormDestroy() {
     FOffscreen3D.reset();
     FSnapshot.reset();
-}
-
-uint32_t SwapColorRB(uint32_t Color) {
-    return (Color & 0xFF00FF00u) | ((Color & 0xFFu) << 16) | ((Color >> 16) & 0xFFu);
 }
 
 } // namespace quorvane

@@ -20,13 +20,13 @@ class QToolButton;
 
 namespace quorvane {
 
-class TdxBitmap;
 class TdxBitmapList;
 class TdxCamera;
 class TdxDummy;
 class TdxGUIObjectLayer;
 class TdxLight;
 class TdxObject;
+class TdxOffscreenBitmap;
 class TdxRoundCube;
 class TdxScene;
 class TdxSceneView;
@@ -134,7 +134,7 @@ public:
     TdxVector FMouseDownPos;
     bool FMouseDown = false;
     std::unique_ptr<TvxBitmap> FSnapshot;
-    std::unique_ptr<TdxBitmap> FOffscreen3D;
+    std::unique_ptr<TdxOffscreenBitmap> FOffscreen3D;
     std::string FFileName;
 
     void FormCreate();
@@ -220,9 +220,6 @@ private:
 
     TFloatAnimations animations_;
 };
-
-// Exchanges bytes 0 and 2: 0xAARRGGBB <-> 0xAABBGGRR.
-uint32_t SwapColorRB(uint32_t Color);
 
 // The web addresses of the about panel and the help button.
 extern const char* const MakerSiteURL;

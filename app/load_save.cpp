@@ -7,29 +7,13 @@
 #include "import/import_md3.h"
 #include "platform/dx/dummy.h"
 #include "platform/streams.h"
+#include "platform/text.h"
 #include "platform/vx/bitmap.h"
 
 #include <QComboBox>
 #include <filesystem>
 
 namespace quorvane {
-
-namespace {
-
-// From the last "." of the file name to its end, ASCII letters lower-cased; empty without a dot.
-std::string LowerExtension(const std::string& fileName) {
-    const std::string name = std::filesystem::path(fileName).filename().string();
-    const auto dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return ext;
-}
-
-} // namespace
 
 void TfrmMain::btnLoadClick() {
     OpenDialog->Filter = "All Files (*.3ds;*.md3)|*.3ds;*.md3|3DS files (*.3ds)|*.3ds|MD3 files "

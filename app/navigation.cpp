@@ -1,25 +1,16 @@
 #include "app/form_main.h"
+#include "app/rounded_text.h"
 #include "app/widgets/layer.h"
 #include "app/widgets/list_box.h"
 #include "app/widgets/track_bar.h"
 #include "platform/dx/camera.h"
 #include "platform/dx/dummy.h"
-#include "platform/render/canvas.h"
+#include "platform/dx/scene_canvas.h"
 #include "platform/render/scene_view.h"
 
 #include <QLabel>
-#include <cmath>
 
 namespace quorvane {
-
-namespace {
-
-// v rounded to the nearest whole number, halves to the even one, in decimal.
-QString RoundedText(double v) {
-    return QString::number(static_cast<long long>(std::nearbyint(v)));
-}
-
-} // namespace
 
 void TfrmMain::Root2MouseDown(TdxObject*, TMouseButton Button, TShiftState, float X, float Y,
                               const TdxVector&, const TdxVector&) {
@@ -45,7 +36,7 @@ void TfrmMain::Root2MouseMove(TdxObject*, TShiftState Shift, float X, float Y, c
         // another direction than the pointer's.
         const TdxVector p0 = {FMouseDownPos.x, FMouseDownPos.y, 0};
         const TdxVector p1 = {X, Y, 0};
-        TdxCanvas* canvas = MeshOwner->Canvas();
+        TdxSceneCanvas* canvas = MeshOwner->Canvas();
         if (!canvas) {
             return;
         }

@@ -1,42 +1,35 @@
 #include "app/form_main.h"
+#include "app/rounded_text.h"
 #include "app/widgets/rectangle.h"
 #include "app/widgets/track_bar.h"
 #include "platform/color.h"
 
 #include <QLabel>
-#include <cmath>
 
 namespace quorvane {
-
-namespace {
-
-QString R(long double v) {
-    return QString::number(static_cast<long long>(std::nearbyint(v)));
-}
-
-} // namespace
 
 void TfrmMain::checkShadowChange() {
     ScheduleUpdate();
 }
 
 void TfrmMain::shadowDirTrackChange() {
-    shadowDirLabel->setText(R(shadowDirTrack->Value()));
+    shadowDirLabel->setText(RoundedText(shadowDirTrack->Value()));
     ScheduleUpdate();
 }
 
 void TfrmMain::shadowDistTrackChange() {
-    shadowDistLabel->setText(R(shadowDistTrack->Value()));
+    shadowDistLabel->setText(RoundedText(shadowDistTrack->Value()));
     ScheduleUpdate();
 }
 
 void TfrmMain::shadowOpacityTrackChange() {
-    shadowOpacityLabel->setText(R(shadowOpacityTrack->Value()) + "%");
+    shadowOpacityLabel->setText(RoundedText(shadowOpacityTrack->Value()) + "%");
     ScheduleUpdate();
 }
 
 void TfrmMain::shadowSoftnessTrackChange() {
-    shadowSoftnessLabel->setText(R(static_cast<long double>(shadowSoftnessTrack->Value()) / 10));
+    shadowSoftnessLabel->setText(
+        RoundedText(static_cast<long double>(shadowSoftnessTrack->Value()) / 10));
     ScheduleUpdate();
 }
 

@@ -1,9 +1,9 @@
 #include "export/icns_writer.h"
 
-#include "export/byte_order.h"
 #include "export/icns_packer.h"
 #include "export/jpeg2000.h"
 #include "export/sized_bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/vx/straight_color.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "export/ico_writer.h"
 
-#include "export/byte_order.h"
 #include "export/sized_bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/vx/bitmap.h"
 #include "platform/vx/straight_color.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/color.h"
 #include "platform/streams.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ void SaveIcoFile(const TvxBitmap* bitmap16, const TvxBitmap* bitmap32, const Tvx
 void WriteBgraRow(TStream& stream, const uint8_t* row, int count);
 
 // A pixel held as a little-endian value of the bytes red, green, blue, alpha, with its bytes 0
-// and 2 exchanged: blue, green, red, alpha.
+// and 2 exchanged: blue, green, red, alpha (the exchange of SwapColorRB).
 constexpr uint32_t SwapRedBlue(uint32_t pixel) {
-    return (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
+    return SwapColorRB(pixel);
 }
 
 } // namespace quorvane

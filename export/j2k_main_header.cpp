@@ -1,6 +1,7 @@
 #include "export/j2k_main_header.h"
 
 #include "export/jp2_boxes.h"
+#include "platform/byte_order.h"
 
 #include <cstddef>
 
@@ -12,10 +13,6 @@ constexpr uint32_t kStartOfCodestream = 0xFF4F;
 constexpr uint32_t kStartOfTilePart = 0xFF90;
 constexpr uint32_t kComment = 0xFF64;
 
-uint32_t BigEndian16(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
 [[noreturn]] void Fail() {
     throw EJpeg2000Error("Failed to encode image");
 }
@@ -23,20 +20,20 @@ uint32_t BigEndian16(const std::vector<uint8_t>& bytes, size_t at) {
 } // namespace
 
 void RemoveMainHeaderComments(std::vector<uint8_t>& codestream) {
-    if (codestream.size() < 2 || BigEndian16(codestream, 0) != kStartOfCodestream) {
+    if (codestream.size() < 2 || LoadU16BE(codestream.data()) != kStartOfCodestream) {
         Fail();
     }
     size_t at = 2;
     // Each main-header segment: its marker, then a length that counts itself and the contents.
     while (at + 2 <= codestream.size()) {
-        const uint32_t marker = BigEndian16(codestream, at);
+        const uint32_t marker = LoadU16BE(codestream.data() + at);
         if (marker == kStartOfTilePart) {
             return;
         }
         if (at + 4 > codestream.size()) {
             break;
         }
-        const size_t length = BigEndian16(codestream, at + 2);
+        const size_t length = LoadU16BE(codestream.data() + at + 2);
         if (length < 2 || at + 2 + length > codestream.size()) {
             break;
         }

@@ -3,22 +3,16 @@
 #include "export/j2k_codestream.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
+#include "platform/vx/openjpeg_output.h"
 #include "platform/vx/straight_color.h"
 
 #include <array>
-#include <memory>
-#include <openjpeg.h>
 
 namespace quorvane {
 
 namespace {
 
 constexpr uint32_t kComponents = 4;
-
-struct ImageDeleter {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-using OpjImage = std::unique_ptr<opj_image_t, ImageDeleter>;
 
 // The pixel byte (red, green, blue, alpha in memory) that component c takes.
 constexpr int ComponentPixelByte(uint32_t c, uint32_t count) {

@@ -2,9 +2,9 @@
 // previews" beside a peer that renders a model file to an image in a whole process.
 #include "app/form_main.h"
 #include "platform/vx/bitmap.h"
+#include "temp_folder.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -81,8 +81,8 @@ void BM_OpenModelAndPreviews_Quorvane(benchmark::State& state) {
 
 // The peer as a person would run it: one whole process per model.
 void BM_OpenModelAndPreviews_Peer_f3d(benchmark::State& state) {
-    const QTemporaryDir folder; // its own output place, so runs side by side never meet
-    const std::string command = "f3d --output='" + folder.filePath("f3d.png").toStdString() +
+    const test::TempFolder folder; // its own output place, so runs side by side never meet
+    const std::string command = "f3d --output='" + (folder / "f3d.png").string() +
                                 "' --resolution=1024,1024 " + kCat + " >/dev/null 2>&1";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

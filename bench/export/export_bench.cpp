@@ -12,11 +12,11 @@
 #include "platform/dx/dummy.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
+#include "platform/vx/image_bytes.h"
+#include "temp_folder.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -37,24 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under parent, removed with everything in it.
-class TempFolder {
-public:
-    explicit TempFolder(const fs::path& parent) {
-        std::string pattern = (parent / "quorvane-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 // Runs a program with its output discarded and returns its exit status.
 int RunProcess(const std::vector<std::string>& args) {
@@ -176,7 +159,7 @@ int Main(int argc, char** argv) {
     }
     std::vector<std::string> icnsPngs, icoPngs;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        const std::string png = folder / (std::to_string(size) + ".png");
+        const std::string png = (folder / (std::to_string(size) + ".png")).string();
         if (!icons[size]->Image().save(QString::fromStdString(png), "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", png.c_str());
             return 1;
@@ -189,16 +172,19 @@ int Main(int argc, char** argv) {
     const TvxBitmap &b16 = *icons[16], &b32 = *icons[32], &b48 = *icons[48], &b64 = *icons[64],
                     &b128 = *icons[128], &b256 = *icons[256];
 
-    const std::string ourIcns = folder / "ours.icns", peerIcns = folder / "peer.icns";
-    const std::string ourIco = folder / "ours.ico", peerIco = folder / "peer.ico";
-    const std::string ourJp2 = folder / "ours.jp2", peerJp2 = folder / "peer.jp2";
+    const std::string ourIcns = (folder / "ours.icns").string();
+    const std::string peerIcns = (folder / "peer.icns").string();
+    const std::string ourIco = (folder / "ours.ico").string();
+    const std::string peerIco = (folder / "peer.ico").string();
+    const std::string ourJp2 = (folder / "ours.jp2").string();
+    const std::string peerJp2 = (folder / "peer.jp2").string();
     std::vector<std::string> png2icns = {"png2icns", peerIcns};
     png2icns.insert(png2icns.end(), icnsPngs.begin(), icnsPngs.end());
     std::vector<std::string> convert = {"/usr/bin/convert"};
     convert.insert(convert.end(), icoPngs.begin(), icoPngs.end());
     convert.push_back(peerIco);
-    const std::vector<std::string> opjCompress = {"opj_compress", "-i", folder / "256.png", "-o",
-                                                  peerJp2};
+    const std::vector<std::string> opjCompress = {"opj_compress", "-i",
+                                                  (folder / "256.png").string(), "-o", peerJp2};
 
     // Peers spend their time in child processes, so every figure is wall-clock time.
     const auto add = [](const char* name, auto run) {
@@ -211,7 +197,7 @@ int Main(int argc, char** argv) {
     });
     add("SaveIcnsFile (disk)", [&](benchmark::State& state) {
         for (auto _ : state) {
-            SaveIcnsFile(b16, b32, b48, b128, b256, diskFolder / "ours.icns");
+            SaveIcnsFile(b16, b32, b48, b128, b256, (diskFolder / "ours.icns").string());
         }
     });
     add("png2icns (process)", [&](benchmark::State& state) { RunPeer(state, png2icns); });
@@ -222,7 +208,7 @@ int Main(int argc, char** argv) {
     });
     add("SaveIcoFile (disk)", [&](benchmark::State& state) {
         for (auto _ : state) {
-            SaveIcoFile(&b16, &b32, &b48, &b64, &b128, &b256, diskFolder / "ours.ico");
+            SaveIcoFile(&b16, &b32, &b48, &b64, &b128, &b256, (diskFolder / "ours.ico").string());
         }
     });
     // The part of SaveIcoFile spent in the platform's PNG codec: straight colours at the
@@ -230,12 +216,8 @@ int Main(int argc, char** argv) {
     add("PNG of the 256 entry", [&](benchmark::State& state) {
         const QImage straight = b256.StraightImage();
         for (auto _ : state) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            writer.setQuality(60);
-            writer.write(straight);
-            benchmark::DoNotOptimize(buffer.data().constData());
+            const std::vector<uint8_t> png = EncodeImage(straight, "png", 60);
+            benchmark::DoNotOptimize(png.data());
         }
     });
     add("convert six PNGs to ico (process)",

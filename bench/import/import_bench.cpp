@@ -18,6 +18,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/streams.h"
+#include "temp_folder.h"
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
@@ -42,24 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRepetitions = 9;
 
-// A fresh folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 // The count largest .md3 files under folder, largest first.
 std::vector<fs::path> LargestMD3(const fs::path& folder, size_t count) {

@@ -1,5 +1,6 @@
 // Off-screen render and read-back at 1024 x 1024 through the window's camera rig: the rounded
 // cube, and a generated mesh of 50,000 triangles.
+#include "gui_main.h"
 #include "platform/dx/round_cube.h"
 #include "platform/render/gl_test_support.h"
 
@@ -12,7 +13,7 @@
 namespace quorvane {
 namespace {
 
-using namespace quorvane::testing;
+using namespace quorvane::test;
 
 // A sphere of rows x columns quads, 2 x rows x columns triangles, clockwise seen from outside.
 void MakeSphere(TdxMesh& mesh, int rows, int columns) {
@@ -42,7 +43,7 @@ void MakeSphere(TdxMesh& mesh, int rows, int columns) {
 
 void RenderLoop(benchmark::State& state, TdxMesh& mesh, DesignScene& s) {
     mesh.SetParent(&s.model);
-    TdxBitmap target(1024, 1024);
+    TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2}); // as the window renders its previews
     if (!RenderNode(target, s.model, s.camera, {&s.light1})) {
         state.SkipWithError("no OpenGL context");
@@ -83,10 +84,7 @@ BENCHMARK(BM_Render50000Triangles)->Unit(benchmark::kMillisecond);
 } // namespace quorvane
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    quorvane::test::UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

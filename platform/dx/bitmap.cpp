@@ -1,7 +1,5 @@
 #include "platform/dx/bitmap.h"
 
-#include "platform/render/canvas.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

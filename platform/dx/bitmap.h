@@ -8,8 +8,6 @@
 
 namespace quorvane {
 
-class TdxCanvas;
-
 // Raised by TdxBitmap::LoadFromFile for a file that cannot be read or decoded.
 class EdxBitmapError : public Exception {
 public:
@@ -18,7 +16,9 @@ public:
 
 // Width x Height pixels of four bytes: red, green, blue, alpha (straight, not premultiplied).
 // Rows follow OpenGL's order: the first row in memory is the one at texture coordinate 0 (for
-// a loaded image its top row) and, for a render target, the bottom row of the picture.
+// a loaded image its top row) and, for a render target, the bottom row of the picture. The
+// renderer's TdxOffscreenBitmap (platform/render) is a bitmap with an OpenGL canvas that draws
+// into these pixels.
 class TdxBitmap {
 public:
     TdxBitmap();
@@ -44,12 +44,8 @@ public:
     // what it held.
     void LoadFromFile(const std::string& fileName);
 
-    // The OpenGL canvas that draws into a buffer of this bitmap's size and reads it back into
-    // Bits; made on first use and kept (see platform/render/canvas.h).
-    TdxCanvas& Canvas();
-
-    // Grows by one whenever the pixels are replaced other than by the canvas; the renderer
-    // refreshes a texture made from the bitmap when it differs.
+    // Grows by one whenever the pixels are replaced; the renderer refreshes a texture made from
+    // the bitmap when it differs.
     uint64_t Revision() const { return revision_; }
     void Changed() { ++revision_; }
 
@@ -68,7 +64,6 @@ private:
     std::shared_ptr<uint8_t> bits_; // ByteCount() bytes; shared with bitmaps assigned from this
     uint64_t revision_ = 0;
     mutable std::unique_ptr<RenderCache> cache_;
-    std::unique_ptr<TdxCanvas> canvas_;
 };
 
 } // namespace quorvane

@@ -1,6 +1,6 @@
 #include "platform/dx/mesh.h"
 
-#include "platform/render/canvas.h"
+#include "platform/dx/scene_canvas.h"
 
 #include <limits>
 
@@ -40,7 +40,7 @@ bool TdxMesh::RayCast(const TdxVector& rayPos, const TdxVector& rayDir, float& d
 }
 
 void TdxMesh::Render() {
-    if (TdxCanvas* canvas = Canvas()) {
+    if (TdxSceneCanvas* canvas = Canvas()) {
         canvas->DrawMesh(*this);
     }
 }

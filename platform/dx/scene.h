@@ -10,7 +10,7 @@ namespace quorvane {
 
 class TdxBitmapList;
 class TdxCamera;
-class TdxCanvas;
+class TdxSceneCanvas;
 class TdxVisualObject;
 
 // Told when something visible in the scene changed.
@@ -54,8 +54,8 @@ public:
     void SetRoot(TdxVisualObject* root);
 
     // The canvas of the view showing the scene (set by the view), or nullptr.
-    TdxCanvas* Canvas() const { return canvas_; }
-    void SetCanvas(TdxCanvas* canvas) { canvas_ = canvas; }
+    TdxSceneCanvas* Canvas() const { return canvas_; }
+    void SetCanvas(TdxSceneCanvas* canvas) { canvas_ = canvas; }
 
     void AddObserver(TdxSceneObserver* observer);
     void RemoveObserver(TdxSceneObserver* observer);
@@ -75,7 +75,7 @@ private:
     TComponentLink<TdxCamera> camera_;
     TComponentLink<TdxBitmapList> bitmapList_;
     TComponentLink<TdxVisualObject> root_;
-    TdxCanvas* canvas_ = nullptr;
+    TdxSceneCanvas* canvas_ = nullptr;
     std::vector<TdxSceneObserver*> observers_;
 };
 

@@ -114,11 +114,11 @@ TdxVector TdxVisualObject::AbsoluteDirection() const {
     return dxVectorNormalize(AbsoluteMatrix().TransformVector({0, 1, 0}));
 }
 
-void TdxVisualObject::AssignCanvas(TdxCanvas* canvas) {
+void TdxVisualObject::AssignCanvas(TdxSceneCanvas* canvas) {
     canvas_ = canvas;
 }
 
-TdxCanvas* TdxVisualObject::Canvas() const {
+TdxSceneCanvas* TdxVisualObject::Canvas() const {
     for (const TdxObject* p = this; p; p = p->Parent()) {
         const auto* visual = dynamic_cast<const TdxVisualObject*>(p);
         if (visual && visual->canvas_) {

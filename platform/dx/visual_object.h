@@ -9,7 +9,7 @@
 
 namespace quorvane {
 
-class TdxCanvas;
+class TdxSceneCanvas;
 
 enum TdxAlign {
     dxNone,
@@ -81,9 +81,9 @@ public:
 
     // Drawing. The object and its visual descendants draw on canvas instead of the scene's;
     // nullptr gives them back to the scene's canvas.
-    void AssignCanvas(TdxCanvas* canvas);
+    void AssignCanvas(TdxSceneCanvas* canvas);
     // The assigned canvas, else the scene's, else nullptr.
-    TdxCanvas* Canvas() const;
+    TdxSceneCanvas* Canvas() const;
     virtual void BeforeRender() {}
     // Draws the object itself (a plain visual object draws nothing).
     virtual void Render() {}
@@ -123,7 +123,7 @@ private:
     bool autoCapture_ = false;
     TdxAlign align_ = dxNone;
     std::optional<TdxVector> alignedSize_;
-    TdxCanvas* canvas_ = nullptr;
+    TdxSceneCanvas* canvas_ = nullptr;
 };
 
 } // namespace quorvane

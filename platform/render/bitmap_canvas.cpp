@@ -11,13 +11,6 @@
 
 namespace quorvane {
 
-TdxCanvas& TdxBitmap::Canvas() {
-    if (!canvas_) {
-        canvas_ = std::make_unique<TdxBitmapCanvas>(*this);
-    }
-    return *canvas_;
-}
-
 TdxBitmapCanvas::TdxBitmapCanvas(TdxBitmap& bitmap) : bitmap_(bitmap) {}
 
 TdxBitmapCanvas::~TdxBitmapCanvas() {

@@ -5,6 +5,7 @@
 #include "platform/dx/light.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
+#include "platform/render/color_floats.h"
 #include "platform/render/renderer.h"
 
 #include <QOpenGLFunctions_3_3_Core>
@@ -93,8 +94,8 @@ void TdxCanvas::Clear(TAlphaColor color) {
         return;
     }
     auto& gl = renderer->Gl();
-    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                    (color & 0xFF) / 255.0f, ((color >> 24) & 0xFF) / 255.0f);
+    const TdxColorFloats clear = ColorFloats(color);
+    gl.glClearColor(clear.r, clear.g, clear.b, clear.a);
     gl.glClearDepth(1.0);
     gl.glClearStencil(0);
     gl.glDepthMask(GL_TRUE);

@@ -3,16 +3,15 @@
 #include "platform/color.h"
 #include "platform/dx/component.h"
 #include "platform/dx/matrix.h"
+#include "platform/dx/scene_canvas.h"
 
 #include <memory>
 #include <vector>
 
 namespace quorvane {
 
-class TdxBitmap;
 class TdxCamera;
 class TdxLight;
-class TdxMesh;
 class TdxRenderer;
 
 enum TdxRenderState {
@@ -23,12 +22,12 @@ enum TdxRenderState {
     dxLightingOn,
 };
 
-// Draws a scene with OpenGL 3.3 into a target: the buffer of a TdxBitmap (off-screen, read back
+// Draws a scene with OpenGL 3.3 into a target: the buffer of a TdxOffscreenBitmap (read back
 // into its Bits) or a view widget. A frame runs BeginScene, Clear, SetRenderState, SetMatrix,
 // the objects' Render, EndScene.
-class TdxCanvas {
+class TdxCanvas : public TdxSceneCanvas {
 public:
-    virtual ~TdxCanvas();
+    ~TdxCanvas() override;
     TdxCanvas(const TdxCanvas&) = delete;
     TdxCanvas& operator=(const TdxCanvas&) = delete;
 
@@ -60,14 +59,14 @@ public:
     void SetMatrix(const TdxMatrix& matrix);
     const TdxMatrix& Matrix() const { return matrix_; }
     // Draws a mesh with its geometry matrix and its material (used by TdxMesh::Render).
-    void DrawMesh(const TdxMesh& mesh);
+    void DrawMesh(const TdxMesh& mesh) override;
     // Finishes the frame; an off-screen target is read back into its bitmap's Bits.
     void EndScene();
     bool InScene() const { return inScene_; }
 
     // The ray through the pixel (x, y) of the target (origin top left, y downwards) for the
     // projection of the last SetCamera: start at the eye, direction of length 1.
-    void PickRay(float x, float y, TdxVector& rayPos, TdxVector& rayDir) const;
+    void PickRay(float x, float y, TdxVector& rayPos, TdxVector& rayDir) const override;
 
     const TdxMatrix& ViewMatrix() const { return view_; }
     const TdxMatrix& ProjectionMatrix() const { return projection_; }

@@ -3,12 +3,14 @@
 #include "platform/dx/bitmap.h"
 #include "platform/dx/material.h"
 #include "platform/dx/mesh_data.h"
+#include "platform/render/color_floats.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/shaders.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvane {
@@ -16,8 +18,17 @@ namespace quorvane {
 namespace {
 
 void SetColor3(QOpenGLFunctions_3_3_Core& gl, int location, TAlphaColor color) {
-    gl.glUniform3f(location, ((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                   (color & 0xFF) / 255.0f);
+    const TdxColorFloats floats = ColorFloats(color);
+    gl.glUniform3f(location, floats.r, floats.g, floats.b);
+}
+
+void SetVector(QOpenGLFunctions_3_3_Core& gl, int location, const TdxVector& vector) {
+    gl.glUniform3f(location, vector.x, vector.y, vector.z);
+}
+
+// The location of element index of the uniform array name.
+int ElementLocation(QOpenGLShaderProgram& program, const char* name, int index) {
+    return program.uniformLocation(QByteArray(name) + '[' + QByteArray::number(index) + ']');
 }
 
 } // namespace
@@ -45,12 +56,37 @@ std::unique_ptr<TdxRenderer> TdxRenderer::Create() {
 TdxRenderer::~TdxRenderer() = default;
 
 bool TdxRenderer::Build() {
-    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, SceneVertexShader) ||
+    if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, SceneVertexShader()) ||
         !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, SceneFragmentShader) ||
         !program_.link()) {
         return false;
     }
+    FindUniforms();
     return vao_.create();
+}
+
+void TdxRenderer::FindUniforms() {
+    Uniforms& u = uniforms_;
+    u.model = program_.uniformLocation("uModel");
+    u.view = program_.uniformLocation("uView");
+    u.projection = program_.uniformLocation("uProjection");
+    u.normalMatrix = program_.uniformLocation("uNormalMatrix");
+    u.diffuse = program_.uniformLocation("uDiffuse");
+    u.ambient = program_.uniformLocation("uAmbient");
+    u.sceneAmbient = program_.uniformLocation("uSceneAmbient");
+    u.eye = program_.uniformLocation("uEye");
+    u.lighting = program_.uniformLocation("uLighting");
+    u.lightCount = program_.uniformLocation("uLightCount");
+    for (int i = 0; i < MaxLights; ++i) {
+        u.lightType[i] = ElementLocation(program_, "uLightType", i);
+        u.lightPosition[i] = ElementLocation(program_, "uLightPosition", i);
+        u.lightDirection[i] = ElementLocation(program_, "uLightDirection", i);
+    }
+    u.textured = program_.uniformLocation("uTextured");
+    // Textures always come through unit 0.
+    program_.bind();
+    program_.setUniformValue("uTexture", 0);
+    program_.release();
 }
 
 void TdxRenderer::BeginFrame(int width, int height) {
@@ -144,61 +180,17 @@ void TdxRenderer::DrawMesh(const TdxMeshData& data, const TdxMaterial& material,
         return;
     }
     program_.bind();
-    vao_.bind();
+    const QOpenGLVertexArrayObject::Binder vertexArray(&vao_);
     if (!Upload(data)) {
         return;
     }
-    constexpr int stride = sizeof(TdxTexVertexNormal);
-    gl_.glEnableVertexAttribArray(0);
-    gl_.glEnableVertexAttribArray(1);
-    gl_.glEnableVertexAttribArray(2);
-    gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, x)));
-    gl_.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, nx)));
-    gl_.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, tu)));
-
-    const GLuint id = program_.programId();
-    auto at = [&](const char* name) { return gl_.glGetUniformLocation(id, name); };
-    gl_.glUniformMatrix4fv(at("uModel"), 1, GL_FALSE, model.Data());
-    gl_.glUniformMatrix4fv(at("uView"), 1, GL_FALSE, frame.view.Data());
-    gl_.glUniformMatrix4fv(at("uProjection"), 1, GL_FALSE, frame.projection.Data());
-    // Normals go through the inverse transpose; for row vectors that is the inverse read as a
-    // column-major matrix.
-    const TdxMatrix inverse = model.Inverse();
-    float normalMatrix[9];
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            normalMatrix[c * 3 + r] = inverse.m[r][c];
-        }
-    }
-    gl_.glUniformMatrix3fv(at("uNormalMatrix"), 1, GL_FALSE, normalMatrix);
-
-    const TAlphaColor diffuse = material.DiffuseColor();
-    gl_.glUniform4f(at("uDiffuse"), ((diffuse >> 16) & 0xFF) / 255.0f,
-                    ((diffuse >> 8) & 0xFF) / 255.0f, (diffuse & 0xFF) / 255.0f,
-                    ((diffuse >> 24) & 0xFF) / 255.0f);
-    SetColor3(gl_, at("uAmbient"), material.AmbientColor());
-    SetColor3(gl_, at("uSceneAmbient"), frame.sceneAmbient);
-    gl_.glUniform3f(at("uEye"), frame.eye.x, frame.eye.y, frame.eye.z);
-    gl_.glUniform1i(at("uLighting"), frame.lighting ? 1 : 0);
-    const int count = std::min(static_cast<int>(frame.lights.size()), MaxLights);
-    gl_.glUniform1i(at("uLightCount"), frame.lighting ? count : 0);
-    for (int i = 0; i < count; ++i) {
-        const TdxLightSetup& light = frame.lights[static_cast<size_t>(i)];
-        const std::string index = "[" + std::to_string(i) + "]";
-        gl_.glUniform1i(at(("uLightType" + index).c_str()), light.type);
-        gl_.glUniform3f(at(("uLightPosition" + index).c_str()), light.position.x, light.position.y,
-                        light.position.z);
-        gl_.glUniform3f(at(("uLightDirection" + index).c_str()), light.direction.x,
-                        light.direction.y, light.direction.z);
-    }
+    SetVertexLayout();
+    SetTransforms(model, frame);
+    SetMaterialAndLights(material, frame);
     const unsigned textureName = texture ? Texture(*texture) : 0;
-    gl_.glUniform1i(at("uTextured"), textureName ? 1 : 0);
+    gl_.glUniform1i(uniforms_.textured, textureName ? 1 : 0);
     gl_.glActiveTexture(GL_TEXTURE0);
     gl_.glBindTexture(GL_TEXTURE_2D, textureName);
-    gl_.glUniform1i(at("uTexture"), 0);
 
     const bool wireframe = material.FillMode() == dxWireframe;
     if (wireframe) {
@@ -209,7 +201,52 @@ void TdxRenderer::DrawMesh(const TdxMeshData& data, const TdxMaterial& material,
     if (wireframe) {
         gl_.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
-    vao_.release();
+}
+
+void TdxRenderer::SetVertexLayout() {
+    constexpr int stride = sizeof(TdxTexVertexNormal);
+    gl_.glEnableVertexAttribArray(0);
+    gl_.glEnableVertexAttribArray(1);
+    gl_.glEnableVertexAttribArray(2);
+    gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, x)));
+    gl_.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, nx)));
+    gl_.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(TdxTexVertexNormal, tu)));
+}
+
+void TdxRenderer::SetTransforms(const TdxMatrix& model, const TdxFrameSetup& frame) {
+    gl_.glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, model.Data());
+    gl_.glUniformMatrix4fv(uniforms_.view, 1, GL_FALSE, frame.view.Data());
+    gl_.glUniformMatrix4fv(uniforms_.projection, 1, GL_FALSE, frame.projection.Data());
+    // Normals go through the inverse transpose; for row vectors that is the inverse read as a
+    // column-major matrix.
+    const TdxMatrix inverse = model.Inverse();
+    float normalMatrix[9];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            normalMatrix[c * 3 + r] = inverse.m[r][c];
+        }
+    }
+    gl_.glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, normalMatrix);
+}
+
+void TdxRenderer::SetMaterialAndLights(const TdxMaterial& material, const TdxFrameSetup& frame) {
+    const TdxColorFloats diffuse = ColorFloats(material.DiffuseColor());
+    gl_.glUniform4f(uniforms_.diffuse, diffuse.r, diffuse.g, diffuse.b, diffuse.a);
+    SetColor3(gl_, uniforms_.ambient, material.AmbientColor());
+    SetColor3(gl_, uniforms_.sceneAmbient, frame.sceneAmbient);
+    SetVector(gl_, uniforms_.eye, frame.eye);
+    gl_.glUniform1i(uniforms_.lighting, frame.lighting ? 1 : 0);
+    const int count = std::min(static_cast<int>(frame.lights.size()), MaxLights);
+    gl_.glUniform1i(uniforms_.lightCount, frame.lighting ? count : 0);
+    for (int i = 0; i < count; ++i) {
+        const TdxLightSetup& light = frame.lights[static_cast<size_t>(i)];
+        gl_.glUniform1i(uniforms_.lightType[i], light.type);
+        SetVector(gl_, uniforms_.lightPosition[i], light.position);
+        SetVector(gl_, uniforms_.lightDirection[i], light.direction);
+    }
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "platform/dx/light.h"
 #include "platform/dx/mesh.h"
 #include "platform/render/canvas.h"
+#include "platform/render/color_floats.h"
 #include "platform/render/pick.h"
 #include "platform/render/renderer.h"
 
@@ -157,8 +158,8 @@ void TdxSceneView::paintGL() {
     auto& gl = renderer_->Gl();
     if (!scene || !scene->Camera()) {
         const TAlphaColor color = scene ? scene->BackgroundColor() : 0xFF000000;
-        gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                        (color & 0xFF) / 255.0f, 1.0f);
+        const TdxColorFloats clear = ColorFloats(color);
+        gl.glClearColor(clear.r, clear.g, clear.b, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }

@@ -11,6 +11,7 @@ class QMouseEvent;
 
 namespace quorvane {
 
+class TdxCanvas;
 class TdxRenderer;
 class TdxVisualObject;
 class TdxViewCanvas;

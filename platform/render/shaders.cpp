@@ -2,12 +2,14 @@
 
 namespace quorvane {
 
+namespace {
+
 // Smooth (Gouraud) shading: the lighting is worked out per vertex and interpolated. Each light
 // has a grey ambient term and white diffuse and specular terms. Directional lights shine along
 // their direction; point lights from their position; spot lights from there within 45 degrees
 // of their direction. Normals are normalised here, so meshes may store them at any length.
-const char* const SceneVertexShader = R"(#version 330 core
-const int MaxLights = 8;
+// The source follows the version line and the declaration of MaxLights.
+const char* const SceneVertexShaderBody = R"(
 const vec3 LightAmbient = vec3(0.2);
 const vec3 MaterialSpecular = vec3(0.25);
 const float Shininess = 20.0;
@@ -67,6 +69,13 @@ void main() {
     vColor = min(color, vec3(1.0));
 }
 )";
+
+} // namespace
+
+QByteArray SceneVertexShader() {
+    return "#version 330 core\nconst int MaxLights = " + QByteArray::number(MaxLights) + ";" +
+           SceneVertexShaderBody;
+}
 
 // The texture modulates the lit colour; the specular highlight goes on top.
 const char* const SceneFragmentShader = R"(#version 330 core

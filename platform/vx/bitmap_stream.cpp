@@ -1,21 +1,17 @@
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
-
-#include <QBuffer>
-#include <QImageWriter>
+#include "platform/vx/image_bytes.h"
 
 namespace quorvane {
 
 void TvxBitmap::SaveToStream(TStream& stream, const std::string& format, int quality) const {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, QByteArray::fromStdString(format));
-    writer.setQuality(quality);
-    if (!writer.write(StraightImage())) {
-        throw Exception("Unable to encode the image as " + format + ": " +
-                        writer.errorString().toStdString());
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = EncodeImage(StraightImage(), format.c_str(), quality);
+    } catch (const Exception& e) {
+        throw Exception("Unable to encode the image as " + format + ": " + e.Message());
     }
-    stream.WriteBuffer(buffer.data().constData(), buffer.data().size());
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "app/form_main.h"
 #include "app/widgets/image_view.h"
 #include "event_cap.h"
+#include "gui_main.h"
 #include "platform/vx/bitmap.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // Stands in for the modal dialogs and the error box: each answer is a function the test sets,
 // and every request is recorded.
@@ -115,13 +116,4 @@ struct TPixel {
     int r, g, b, a;
 };
 
-} // namespace quorvane::testing
-
-// Every GUI test program starts a QApplication with shared OpenGL contexts.
-#define QUORVANE_GUI_TEST_MAIN                                                                     \
-    int main(int argc, char** argv) {                                                              \
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                    \
-        QApplication app(argc, argv);                                                              \
-        ::testing::InitGoogleTest(&argc, argv);                                                    \
-        return RUN_ALL_TESTS();                                                                    \
-    }
+} // namespace quorvane::test

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "platform/dx/dummy.h"
 #include "platform/render/scene_view.h"
+#include "temp_folder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -69,13 +69,12 @@ int Shell(const std::string& command) {
 // Runs the event loop until the previews have been rendered after the last change.
 bool AwaitPreviews(TfrmMain& window) {
     return QTest::qWaitFor([&window] { return !window.UpdateTimer->isActive(); },
-                           testing::kEventCapMs);
+                           test::kEventCapMs);
 }
 
 TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
-    const QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const fs::path folder = temporary.path().toStdString();
+    const test::TempFolder temporary;
+    const fs::path& folder = temporary.Path();
 
     TfrmMain window;
     window.show();
@@ -131,9 +130,4 @@ TEST(EndToEnd, LoadTurnShadeAndSaveEveryFormat) {
 } // namespace
 } // namespace quorvane
 
-int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVANE_GUI_TEST_MAIN

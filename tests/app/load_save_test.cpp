@@ -6,18 +6,16 @@
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/round_cube.h"
+#include "temp_folder.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,12 +25,6 @@ const fs::path kPak = "/usr/share/games/openarena/baseoa/pak5-TA.pk3";
 
 class LoadSaveTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(temporary_.isValid());
-        folder_ = temporary_.path().toStdString();
-    }
-
     // Answers the open dialog with path and runs the load command.
     void LoadThroughDialog(const fs::path& path) {
         Dialogs->Open = [path](TOpenDialog& dialog) {
@@ -73,8 +65,8 @@ protected:
 
     static int Run(const std::string& command) { return std::system(command.c_str()); }
 
-    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-app-XXXXXX"};
-    fs::path folder_;
+    const TempFolder temporary_;
+    const fs::path& folder_ = temporary_.Path();
 };
 
 TEST_F(LoadSaveTest, LoadsThreeDsWithTexturesAndRendersAfterTheDelay) {
@@ -151,10 +143,9 @@ TEST_F(LoadSaveTest, OtherExtensionImportsNothingButResetsAndSchedules) {
 }
 
 TEST_F(LoadSaveTest, TruncatedModelShowsItsMessageAndKeepsTheListTrue) {
-    std::ifstream in(kModels / "test1.3ds", std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = ReadWhole(kModels / "test1.3ds");
     const fs::path cut = folder_ / "cut.3ds";
-    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size() / 2));
+    WriteWhole(cut, std::string_view(bytes).substr(0, bytes.size() / 2));
     Form->MeshOwner->Position().SetVector({1, 0, 0});
     // Through the menu item, so the error reaches the error box.
     Dialogs->Open = [cut](TOpenDialog& dialog) {
@@ -254,11 +245,7 @@ TEST_F(LoadSaveTest, PngSaverRefusesWhatItCannotWriteAndSays) {
     EXPECT_TRUE(fs::is_empty(folder_));
     // A JPEG name writes a JPEG.
     const fs::path jpg = SaveThroughDialog(2, "out.jpg");
-    std::ifstream in(jpg, std::ios::binary);
-    unsigned char magic[2] = {};
-    in.read(reinterpret_cast<char*>(magic), 2);
-    EXPECT_EQ(magic[0], 0xFF);
-    EXPECT_EQ(magic[1], 0xD8);
+    EXPECT_EQ(ReadWhole(jpg).substr(0, 2), "\xFF\xD8");
 }
 
 TEST_F(LoadSaveTest, FailedSaveLeavesNoPartialFile) {
@@ -275,6 +262,6 @@ TEST_F(LoadSaveTest, FailedSaveLeavesNoPartialFile) {
 }
 
 } // namespace
-} // namespace quorvane::testing
+} // namespace quorvane::test
 
 QUORVANE_GUI_TEST_MAIN

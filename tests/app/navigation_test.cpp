@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using NavigationTest = MainWindowTest;
@@ -154,6 +154,6 @@ TEST_F(NavigationTest, ResizeCentresTheHintBar) {
 }
 
 } // namespace
-} // namespace quorvane::testing
+} // namespace quorvane::test
 
 QUORVANE_GUI_TEST_MAIN

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using PanelsTest = MainWindowTest;
@@ -253,7 +253,7 @@ TEST_F(PanelsTest, ExitEndsTheEventLoopAtOnce) {
 }
 
 } // namespace
-} // namespace quorvane::testing
+} // namespace quorvane::test
 
 QUORVANE_GUI_TEST_MAIN
 

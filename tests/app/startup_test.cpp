@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 struct TBox {
@@ -137,12 +137,7 @@ TEST_F(StartupTest, WindowKeepsItsMinimumSize) {
     EXPECT_GE(Form->height(), 500);
 }
 
-TEST(SwapColorRB, ExchangesRedAndBlueBothWays) {
-    EXPECT_EQ(SwapColorRB(0xFFEE6F8Cu), 0xFF8C6FEEu);
-    EXPECT_EQ(SwapColorRB(SwapColorRB(0x12345678u)), 0x12345678u);
-}
-
 } // namespace
-} // namespace quorvane::testing
+} // namespace quorvane::test
 
 QUORVANE_GUI_TEST_MAIN

@@ -5,13 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::HexBytes;
-using test::Quoted;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 // The JP2 boxes before the codestream in an ic08 payload.
 constexpr size_t kBoxBytes = 119;
@@ -27,12 +22,12 @@ std::vector<uint32_t> MainHeaderMarkers(const Bytes& codestream) {
     EXPECT_EQ(Bytes(codestream.begin(), codestream.begin() + 2), HexBytes("FF 4F"));
     size_t at = 2;
     while (at + 4 <= codestream.size()) {
-        const uint32_t marker = test::BigEndian32(&codestream[at]) >> 16;
+        const uint32_t marker = BigEndian32(&codestream[at]) >> 16;
         if (marker == 0xFF90) {
             return markers;
         }
         markers.push_back(marker);
-        at += 2 + (test::BigEndian32(&codestream[at]) & 0xFFFF);
+        at += 2 + (BigEndian32(&codestream[at]) & 0xFFFF);
     }
     ADD_FAILURE() << "no tile-part";
     return markers;
@@ -66,7 +61,7 @@ TEST(RemoveMainHeaderComments, RaisesForAHeaderThatDoesNotParse) {
 }
 
 TEST(Ic08Codestream, MainHeaderHoldsSizCodAndQcdOnly) {
-    for (const auto& bitmap : {test::MakeTransparent(256), test::MakeIcon(256, 9)}) {
+    for (const auto& bitmap : {MakeTransparent(256), MakeIcon(256, 9)}) {
         const Bytes jp2 = Ic08Payload(*bitmap);
         ASSERT_GT(jp2.size(), kBoxBytes + 2);
         EXPECT_EQ(MainHeaderMarkers(Bytes(jp2.begin() + kBoxBytes, jp2.end())),
@@ -78,9 +73,9 @@ TEST(Ic08Codestream, MainHeaderHoldsSizCodAndQcdOnly) {
 // jpylyzer checks a JP2 file against the standard, box by box and through the codestream.
 TEST(Ic08Codestream, PayloadIsAValidJp2File) {
     TempFolder folder;
-    const Bytes jp2 = Ic08Payload(*test::MakeIcon(256, 2));
-    test::WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
-    const auto result = test::RunTool("jpylyzer " + Quoted(folder / "ic08.jp2"));
+    const Bytes jp2 = Ic08Payload(*MakeIcon(256, 2));
+    WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
+    const auto result = RunTool("jpylyzer " + Quoted(folder / "ic08.jp2"));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("<isValid format=\"jp2\">True</isValid>"), std::string::npos)
         << result.output;
@@ -89,4 +84,4 @@ TEST(Ic08Codestream, PayloadIsAValidJp2File) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -7,15 +7,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::BigEndian32;
-using test::MakeIcon;
-using test::Quoted;
-using test::RunTool;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 struct Element {
     std::string type;
@@ -81,13 +74,12 @@ Icons MakeIcons(std::function<std::unique_ptr<TvxBitmap>(int)> make) {
 
 Bytes SaveIcns(const Icons& icons, const std::filesystem::path& path) {
     SaveIcnsFile(*icons.b16, *icons.b32, *icons.b48, *icons.b128, *icons.b256, path.string());
-    return test::ReadBytes(path);
+    return ReadBytes(path);
 }
 
 TEST(SaveIcnsFile, TransparentIconsGiveTheFixedElements) {
     TempFolder folder;
-    const auto elements =
-        ParseIcns(SaveIcns(MakeIcons(test::MakeTransparent), folder / "icon.icns"));
+    const auto elements = ParseIcns(SaveIcns(MakeIcons(MakeTransparent), folder / "icon.icns"));
     const std::vector<std::pair<std::string, size_t>> expected = {
         {"is32", 20},   {"s8mk", 264}, {"il32", 56},    {"l8mk", 1032}, {"ih32", 116},
         {"h8mk", 2312}, {"it32", 774}, {"t8mk", 16392}, {"ic08", 0}};
@@ -144,7 +136,7 @@ TEST(EncodeIcnsElement, WritesStraightColoursAndTheAlphaAsMask) {
         const auto channels = UnpackChannels(
             Bytes(data.begin() + static_cast<long>(c.leadingZeros), data.end()), count);
         ASSERT_EQ(channels.size(), 3u) << c.size;
-        const Bytes straight = test::StraightRgba(*bitmap);
+        const Bytes straight = StraightRgba(*bitmap);
         Bytes written(4 * count);
         for (size_t i = 0; i < count; ++i) {
             for (int k = 0; k < 3; ++k) {
@@ -161,7 +153,7 @@ TEST(EncodeIcnsElement, WritesStraightColoursAndTheAlphaAsMask) {
 TEST(SaveIcnsFile, ScalesSourcesOfOtherSizes) {
     TempFolder folder;
     // Premultiplied (100, 50, 25, 200) is straight (128, 64, 32, 200), whatever the scale.
-    const Icons icons = MakeIcons([](int) { return test::MakeUniform(40, {100, 50, 25, 200}); });
+    const Icons icons = MakeIcons([](int) { return MakeUniform(40, {100, 50, 25, 200}); });
     const auto path = folder / "icon.icns";
     SaveIcns(icons, path);
     const auto extracted = folder / "icns2png";
@@ -173,7 +165,7 @@ TEST(SaveIcnsFile, ScalesSourcesOfOtherSizes) {
         const QImage image(QString::fromStdString(
             (extracted / ("icon_" + side + "x" + side + "x32.png")).string()));
         ASSERT_EQ(image.size(), QSize(size, size)) << result.output;
-        const Bytes rgba = test::ReadRgba(image);
+        const Bytes rgba = ReadRgba(image);
         for (size_t i = 0; i < rgba.size(); i += 4) {
             ASSERT_EQ(
                 Bytes(rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i + 4)),
@@ -181,30 +173,6 @@ TEST(SaveIcnsFile, ScalesSourcesOfOtherSizes) {
                 << size << " pixel " << i / 4;
         }
     }
-}
-
-// Reads every image of an .icns file with Pillow into size -> straight RGBA bytes.
-std::map<int, Bytes> ReadWithPillow(const std::filesystem::path& icns) {
-    const auto folder = icns.parent_path();
-    const std::string script = "import sys\n"
-                               "from PIL import Image\n"
-                               "im = Image.open(sys.argv[1])\n"
-                               "for size in (16, 32, 48, 128, 256):\n"
-                               "    im.size = (size, size, 1)\n"
-                               "    im.load()\n"
-                               "    im.convert('RGBA').save(f'{sys.argv[2]}/pil_{size}.png')\n";
-    test::WriteBytes(folder / "read.py", reinterpret_cast<const uint8_t*>(script.data()),
-                     script.size());
-    const auto result = RunTool("/usr/bin/python3 " + Quoted(folder / "read.py") + " " +
-                                Quoted(icns) + " " + Quoted(folder));
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::map<int, Bytes> images;
-    for (const int size : {16, 32, 48, 128, 256}) {
-        const QImage image(
-            QString::fromStdString((folder / ("pil_" + std::to_string(size) + ".png")).string()));
-        images[size] = test::ReadRgba(image);
-    }
-    return images;
 }
 
 TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
@@ -226,22 +194,23 @@ TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
         const std::string side = std::to_string(size);
         const auto png = extracted / ("icon_" + side + "x" + side + "x32.png");
         ASSERT_TRUE(std::filesystem::exists(png)) << result.output;
-        EXPECT_EQ(test::ReadRgba(QImage(QString::fromStdString(png.string()))),
-                  test::StraightRgba(*bitmap))
+        EXPECT_EQ(ReadRgba(QImage(QString::fromStdString(png.string()))), StraightRgba(*bitmap))
             << "icns2png, " << size;
     }
 
-    const auto pillow = ReadWithPillow(path);
+    const PillowImages pillow =
+        ReadWithPillow(path, {16, 32, 48, 128, 256}, "im.size = (size, size, 1)");
+    ASSERT_EQ(pillow.run.exitCode, 0) << pillow.run.output;
     for (const auto& [size, bitmap] : bitmaps) {
-        const Bytes straight = test::StraightRgba(*bitmap);
+        const Bytes straight = StraightRgba(*bitmap);
         if (size < 256) {
-            EXPECT_EQ(pillow.at(size), straight) << "Pillow, " << size;
+            EXPECT_EQ(pillow.rgba.at(size), straight) << "Pillow, " << size;
             continue;
         }
         // Pillow decodes JPEG 2000 tile by tile and takes the components in codestream order
         // (blue, green, red, alpha) without the channel definition that icns2png and
         // opj_decompress apply, so it may show red and blue exchanged.
-        const Bytes& read = pillow.at(size);
+        const Bytes& read = pillow.rgba.at(size);
         ASSERT_EQ(read.size(), straight.size());
         Bytes exchanged = straight;
         for (size_t i = 0; i < exchanged.size(); i += 4) {
@@ -252,4 +221,4 @@ TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -6,16 +6,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::LittleEndian16;
-using test::LittleEndian32;
-using test::MakeIcon;
-using test::Quoted;
-using test::RunTool;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
 
@@ -43,7 +35,7 @@ const TvxBitmap* Get(const Icons& icons, int size) {
 Bytes SaveIco(const Icons& icons, const std::filesystem::path& path) {
     SaveIcoFile(Get(icons, 16), Get(icons, 32), Get(icons, 48), Get(icons, 64), Get(icons, 128),
                 Get(icons, 256), path.string());
-    return test::ReadBytes(path);
+    return ReadBytes(path);
 }
 
 // Reads the header and directory, checking the fields every entry shares.
@@ -109,7 +101,7 @@ TEST(SaveIcoFile, DirectoryOrdersSizesAndLeavesAbsentOnesOut) {
 // red, alpha and a bit set for each fully transparent pixel, both bottom row first.
 std::pair<Bytes, Bytes> ExpectedDib(const TvxBitmap& bitmap) {
     const int size = bitmap.Width();
-    const Bytes rgba = test::StraightRgba(bitmap);
+    const Bytes rgba = StraightRgba(bitmap);
     const size_t stride = (static_cast<size_t>(size) + 31) / 32 * 4;
     Bytes colours, mask;
     for (int y = size - 1; y >= 0; --y) {
@@ -164,11 +156,11 @@ TEST(SaveIcoFile, DibsHoldStraightColoursBottomUpAndAnAndMask) {
 TEST(SaveIcoFile, ScalesSourcesOfOtherSizes) {
     TempFolder folder;
     // Premultiplied (100, 50, 25, 200) is straight (128, 64, 32, 200), whatever the scale.
-    const auto source = test::MakeUniform(40, {100, 50, 25, 200});
+    const auto source = MakeUniform(40, {100, 50, 25, 200});
     const auto path = folder / "icon.ico";
     SaveIcoFile(source.get(), source.get(), source.get(), source.get(), source.get(), source.get(),
                 path.string());
-    const Bytes file = test::ReadBytes(path);
+    const Bytes file = ReadBytes(path);
     for (const DirectoryEntry& entry : ReadDirectory(file)) {
         ASSERT_LE(entry.offset + entry.bytes, file.size());
         const size_t count = static_cast<size_t>(entry.size) * entry.size;
@@ -176,7 +168,7 @@ TEST(SaveIcoFile, ScalesSourcesOfOtherSizes) {
         if (entry.size == 256) {
             QImage png;
             ASSERT_TRUE(png.loadFromData(&file[entry.offset], static_cast<int>(entry.bytes)));
-            pixels = test::ReadRgba(png);
+            pixels = ReadRgba(png);
             for (size_t i = 0; i < pixels.size(); i += 4) {
                 std::swap(pixels[i], pixels[i + 2]);
             }
@@ -201,27 +193,15 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     const auto path = folder / "icon.ico";
     const Bytes file = SaveIco(icons, path);
 
-    const std::string script = "import sys\n"
-                               "from PIL import Image\n"
-                               "im = Image.open(sys.argv[1])\n"
-                               "print(sorted(im.info['sizes']))\n"
-                               "for size in (16, 32, 48, 64, 128, 256):\n"
-                               "    im.size = (size, size)\n"
-                               "    im.load()\n"
-                               "    im.convert('RGBA').save(f'{sys.argv[2]}/pil_{size}.png')\n";
-    test::WriteBytes(folder / "read.py", reinterpret_cast<const uint8_t*>(script.data()),
-                     script.size());
-    const auto pillow = RunTool("/usr/bin/python3 " + Quoted(folder / "read.py") + " " +
-                                Quoted(path) + " " + Quoted(folder.Path()));
-    ASSERT_EQ(pillow.exitCode, 0) << pillow.output;
-    EXPECT_NE(pillow.output.find("[(16, 16), (32, 32), (48, 48), (64, 64), (128, 128), (256, "
-                                 "256)]"),
+    const PillowImages pillow =
+        ReadWithPillow(path, {std::begin(kSizes), std::end(kSizes)}, "im.size = (size, size)");
+    ASSERT_EQ(pillow.run.exitCode, 0) << pillow.run.output;
+    EXPECT_NE(pillow.run.output.find("[(16, 16), (32, 32), (48, 48), (64, 64), (128, 128), (256, "
+                                     "256)]"),
               std::string::npos)
-        << pillow.output;
+        << pillow.run.output;
     for (const int size : kSizes) {
-        const QImage read(
-            QString::fromStdString((folder / ("pil_" + std::to_string(size) + ".png")).string()));
-        EXPECT_EQ(test::ReadRgba(read), test::StraightRgba(*icons.at(size))) << "Pillow, " << size;
+        EXPECT_EQ(pillow.rgba.at(size), StraightRgba(*icons.at(size))) << "Pillow, " << size;
     }
 
     // The 256 entry is a PNG file of its own.
@@ -230,7 +210,7 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     ASSERT_TRUE(entry.loadFromData(&file[png.offset], static_cast<int>(png.bytes), "PNG"));
     EXPECT_EQ(entry.size(), QSize(256, 256));
     EXPECT_TRUE(entry.hasAlphaChannel());
-    EXPECT_EQ(test::ReadRgba(entry), test::StraightRgba(*icons.at(256)));
+    EXPECT_EQ(ReadRgba(entry), StraightRgba(*icons.at(256)));
 
     const auto identify = RunTool("/usr/bin/identify " + Quoted(path));
     ASSERT_EQ(identify.exitCode, 0) << identify.output;
@@ -247,8 +227,8 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
         const std::string side = std::to_string(size);
         const auto png =
             extracted / ("icon_" + std::to_string(index) + "_" + side + "x" + side + "x32.png");
-        const Bytes read = test::ReadRgba(QImage(QString::fromStdString(png.string())));
-        const Bytes expected = test::StraightRgba(*icons.at(size));
+        const Bytes read = ReadRgba(QImage(QString::fromStdString(png.string())));
+        const Bytes expected = StraightRgba(*icons.at(size));
         EXPECT_EQ(read, expected) << "icotool, " << size;
     }
     for (const int size : kSizes) {
@@ -264,4 +244,4 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vx/bitmap.h"
+#include "temp_folder.h"
 
 #include <array>
 #include <cmath>
@@ -8,15 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 namespace quorvane::test {
+
+using Bytes = std::vector<uint8_t>;
 
 // A size x size bitmap of valid premultiplied pixels that runs through many alphas, fully
 // transparent and opaque ones included; the top-left pixels are opaque (10, 20, 30) and
@@ -91,13 +93,12 @@ inline std::vector<uint8_t> ReadRgba(const QImage& image) {
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadWhole(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    WriteWhole(path, {reinterpret_cast<const char*>(data), size});
 }
 
 // Bytes written as hexadecimal pairs, spaces allowed between them: "6A 50 20 20".
@@ -126,34 +127,6 @@ inline uint32_t LittleEndian32(const uint8_t* p) {
     return LittleEndian16(p) | LittleEndian16(p + 2) << 16;
 }
 
-// A fresh folder that outsiders may enter, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        std::filesystem::permissions(path_, std::filesystem::perms(0755));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::all,
-                                     std::filesystem::perm_options::add, ignored);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
 struct ToolResult {
     int exitCode = -1;
     std::string output;
@@ -178,6 +151,40 @@ inline ToolResult RunTool(const std::string& command) {
 
 inline std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
+}
+
+// What Pillow read from an icon file: what it printed (the sizes the file lists) and the image
+// of each size asked for, as straight RGBA bytes, rows from the top.
+struct PillowImages {
+    ToolResult run;
+    std::map<int, std::vector<uint8_t>> rgba;
+};
+
+// Has Pillow open an icon file and save its image of each size as a PNG file beside it. select
+// is the Python statement that picks the image of a size: each format has its own.
+inline PillowImages ReadWithPillow(const std::filesystem::path& icon, const std::vector<int>& sizes,
+                                   const std::string& select) {
+    std::string script = "import sys\n"
+                         "from PIL import Image\n"
+                         "im = Image.open(sys.argv[1])\n"
+                         "print(sorted(im.info['sizes']))\n"
+                         "for size in (";
+    for (const int size : sizes) {
+        script += std::to_string(size) + ", ";
+    }
+    script += "):\n    " + select + "\n";
+    script += "    im.load()\n"
+              "    im.convert('RGBA').save(f'{sys.argv[2]}/pil_{size}.png')\n";
+    const auto folder = icon.parent_path();
+    WriteWhole(folder / "read.py", script);
+    PillowImages images;
+    images.run = RunTool("/usr/bin/python3 " + Quoted(folder / "read.py") + " " + Quoted(icon) +
+                         " " + Quoted(folder));
+    for (const int size : sizes) {
+        const auto png = folder / ("pil_" + std::to_string(size) + ".png");
+        images.rgba[size] = ReadRgba(QImage(QString::fromStdString(png.string())));
+    }
+    return images;
 }
 
 } // namespace quorvane::test

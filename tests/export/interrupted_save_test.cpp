@@ -2,18 +2,15 @@
 #include "export/icon_writers.h"
 #include "platform/unprivileged.h"
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 constexpr int kSide = 256;
 
@@ -53,10 +50,10 @@ void KillSelf(int) {
 // In a child process: saves the unreadable bitmap, as the unprivileged test user when asked and
 // run as root. The read of its pixels ends the process with SIGKILL, as kill -9 during the save
 // would; reaching the end of the save exits 0 instead.
-[[noreturn]] void SaveUntilKilled(const test::IconWriter& writer, const UnreadableBitmap& icon,
+[[noreturn]] void SaveUntilKilled(const IconWriter& writer, const UnreadableBitmap& icon,
                                   const fs::path& target, bool asTestUser) {
     if (asTestUser) {
-        test::DropRootInChild();
+        DropRootInChild();
     }
     struct sigaction action {};
     action.sa_handler = KillSelf;
@@ -66,15 +63,6 @@ void KillSelf(int) {
     } catch (...) {
     }
     std::_Exit(0);
-}
-
-std::vector<std::string> FolderContents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Nothing of the file exists while the icon is encoded: a save killed then leaves the folder as
@@ -93,15 +81,15 @@ TEST(InterruptedSaveDeathTest, KilledWhileEncodingLeavesTheFolderAsItWas) {
         {"in place in a folder without new files", true, true},
     };
     const Bytes old = {'o', 'l', 'd'};
-    for (const test::IconWriter& writer : test::IconWriters()) {
+    for (const IconWriter& writer : IconWriters()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(writer.extension + ", " + c.name);
             TempFolder folder;
             const auto target = folder / ("icon." + writer.extension);
             if (c.existing) {
-                test::WriteBytes(target, old.data(), old.size());
+                WriteBytes(target, old.data(), old.size());
                 fs::permissions(target, fs::perms(0644));
-                ASSERT_TRUE(test::GiveToTestUser(target));
+                ASSERT_TRUE(GiveToTestUser(target));
             }
             if (c.readOnlyFolder) {
                 fs::permissions(folder.Path(), fs::perms(0555));
@@ -112,11 +100,11 @@ TEST(InterruptedSaveDeathTest, KilledWhileEncodingLeavesTheFolderAsItWas) {
                         testing::KilledBySignal(SIGKILL), "");
             EXPECT_EQ(FolderContents(folder.Path()), before);
             if (c.existing) {
-                EXPECT_EQ(test::ReadBytes(target), old);
+                EXPECT_EQ(ReadBytes(target), old);
             }
         }
     }
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

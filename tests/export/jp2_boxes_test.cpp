@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using test::HexBytes;
 
 Jp2Image MakeImage(std::vector<Jp2ImageComponent> comps) {
     Jp2Image image;
@@ -83,4 +80,4 @@ TEST(Jp2Container, RejectsImagesWithoutComponents) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -6,16 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::BigEndian32;
-using test::MakeIcon;
-using test::Quoted;
-using test::RunTool;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
-using test::HexBytes;
 
 constexpr size_t kHeaderBytes = 119;
 
@@ -27,7 +19,7 @@ Bytes Encode(const TvxBitmap& bitmap) {
 
 // The component planes blue, green, red, alpha of a bitmap's straight pixels.
 Bytes StraightPlanes(const TvxBitmap& bitmap) {
-    const Bytes rgba = test::StraightRgba(bitmap);
+    const Bytes rgba = StraightRgba(bitmap);
     const size_t count = rgba.size() / 4;
     Bytes planes(rgba.size());
     for (size_t i = 0; i < count; ++i) {
@@ -49,7 +41,7 @@ TEST(EncodeJpeg2000, WritesTheHeaderBoxesWhateverThePixels) {
                  "00 00 00 22 63 64 65 66 00 04 00 00 00 00 00 03 00 01 00 00 00 02"
                  "00 02 00 00 00 01 00 03 00 01 00 00");
     ASSERT_EQ(expected.size(), kHeaderBytes - 8);
-    for (const auto& bitmap : {test::MakeTransparent(256), MakeIcon(256)}) {
+    for (const auto& bitmap : {MakeTransparent(256), MakeIcon(256)}) {
         const Bytes jp2 = Encode(*bitmap);
         ASSERT_GT(jp2.size(), kHeaderBytes + 4);
         EXPECT_EQ(Bytes(jp2.begin(), jp2.begin() + expected.size()), expected);
@@ -68,12 +60,12 @@ TEST(EncodeJpeg2000, CodestreamDecodesToTheStraightSamples) {
         const Bytes jp2 = Encode(*bitmap);
         const auto codestream = folder / "icon.j2k";
         const auto raw = folder / "icon.raw";
-        test::WriteBytes(codestream, jp2.data() + kHeaderBytes, jp2.size() - kHeaderBytes);
+        WriteBytes(codestream, jp2.data() + kHeaderBytes, jp2.size() - kHeaderBytes);
         const auto result =
             RunTool("opj_decompress -i " + Quoted(codestream) + " -o " + Quoted(raw));
         ASSERT_EQ(result.exitCode, 0) << result.output;
         // Raw output holds the components one after the other, in codestream order.
-        EXPECT_EQ(test::ReadBytes(raw), StraightPlanes(*bitmap)) << size;
+        EXPECT_EQ(ReadBytes(raw), StraightPlanes(*bitmap)) << size;
     }
 }
 
@@ -86,7 +78,7 @@ TEST(EncodeJpeg2000, ChannelDefinitionPutsColoursInPlace) {
     const uint8_t halfRed[] = {128, 0, 0, 128};
     std::copy(std::begin(halfRed), std::end(halfRed), bitmap->ScanLine(1));
     const Bytes jp2 = Encode(*bitmap);
-    test::WriteBytes(folder / "icon.jp2", jp2.data(), jp2.size());
+    WriteBytes(folder / "icon.jp2", jp2.data(), jp2.size());
 
     const auto result = RunTool("opj_decompress -i " + Quoted(folder / "icon.jp2") + " -o " +
                                 Quoted(folder / "icon.png"));
@@ -98,15 +90,30 @@ TEST(EncodeJpeg2000, ChannelDefinitionPutsColoursInPlace) {
     EXPECT_EQ(decoded.pixel(1, 0), qRgba(0, 255, 0, 255));
     EXPECT_EQ(decoded.pixel(2, 0), qRgba(0, 0, 255, 255));
     EXPECT_EQ(decoded.pixel(0, 1), qRgba(255, 0, 0, 128));
-    EXPECT_EQ(test::ReadRgba(decoded), test::StraightRgba(*bitmap));
+    EXPECT_EQ(ReadRgba(decoded), StraightRgba(*bitmap));
 }
 
-TEST(EncodeJpeg2000, FailureRaisesAndWritesNothing) {
-    TvxBitmap empty(0, 0);
-    TMemoryStream stream;
-    EXPECT_THROW(EncodeJpeg2000(empty, stream), EJpeg2000Error);
-    EXPECT_EQ(stream.Size(), 0);
+// An empty bitmap fails before the library is asked; one too small for six resolutions fails
+// in the library, which says why.
+TEST(EncodeJpeg2000, FailureRaisesWithTheLibrarysReasonAndWritesNothing) {
+    struct Case {
+        int size;
+        bool libraryReason;
+    };
+    for (const Case c : {Case{0, false}, Case{16, true}}) {
+        TvxBitmap bitmap(c.size, c.size);
+        TMemoryStream stream;
+        try {
+            EncodeJpeg2000(bitmap, stream);
+            ADD_FAILURE() << c.size << ": no error";
+        } catch (const EJpeg2000Error& error) {
+            EXPECT_STREQ(error.what(), "Failed to encode image") << c.size;
+            EXPECT_EQ(error.Reason().empty(), !c.libraryReason) << c.size << ": " << error.Reason();
+            EXPECT_EQ(error.Reason().find('\n'), std::string::npos) << error.Reason();
+        }
+        EXPECT_EQ(stream.Size(), 0) << c.size;
+    }
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

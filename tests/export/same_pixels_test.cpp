@@ -4,14 +4,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::BigEndian32;
-using test::LittleEndian32;
-using test::Quoted;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 // A 256 x 256 picture that holds every premultiplied colour value with every alpha it can go
 // with (0 <= colour <= alpha), each channel a different one, so that every rounding of the
@@ -48,9 +42,9 @@ Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
 // wrote: Qt's PNG reader for the PNG file and the .ico entry, opj_decompress for the ic08 JP2.
 Bytes Read256(const std::string& extension, const std::filesystem::path& path,
               const TempFolder& folder) {
-    const Bytes file = test::ReadBytes(path);
+    const Bytes file = ReadBytes(path);
     if (extension == "png") {
-        return test::ReadRgba(QImage::fromData(file.data(), static_cast<int>(file.size())));
+        return ReadRgba(QImage::fromData(file.data(), static_cast<int>(file.size())));
     }
     if (extension == "ico") {
         // The entry whose width byte is 0 is the 256-pixel PNG.
@@ -60,7 +54,7 @@ Bytes Read256(const std::string& extension, const std::filesystem::path& path,
             if (entry[0] == 0) {
                 const Bytes png =
                     Slice(file, LittleEndian32(entry + 12), LittleEndian32(entry + 8));
-                return test::ReadRgba(QImage::fromData(png.data(), static_cast<int>(png.size())));
+                return ReadRgba(QImage::fromData(png.data(), static_cast<int>(png.size())));
             }
         }
         ADD_FAILURE() << "no 256 entry";
@@ -69,11 +63,11 @@ Bytes Read256(const std::string& extension, const std::filesystem::path& path,
     for (size_t at = 8; at + 8 <= file.size(); at += BigEndian32(&file[at + 4])) {
         if (std::string(&file[at], &file[at + 4]) == "ic08") {
             const Bytes jp2 = Slice(file, at + 8, BigEndian32(&file[at + 4]) - 8);
-            test::WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
-            const auto result = test::RunTool("opj_decompress -i " + Quoted(folder / "ic08.jp2") +
-                                              " -o " + Quoted(folder / "ic08.png"));
+            WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
+            const auto result = RunTool("opj_decompress -i " + Quoted(folder / "ic08.jp2") +
+                                        " -o " + Quoted(folder / "ic08.png"));
             EXPECT_EQ(result.exitCode, 0) << result.output;
-            return test::ReadRgba(QImage(QString::fromStdString((folder / "ic08.png").string())));
+            return ReadRgba(QImage(QString::fromStdString((folder / "ic08.png").string())));
         }
         if (BigEndian32(&file[at + 4]) < 8) {
             break;
@@ -86,8 +80,8 @@ Bytes Read256(const std::string& extension, const std::filesystem::path& path,
 TEST(EveryFile, CarriesTheSameStraightPixels) {
     TempFolder folder;
     const auto picture = EveryPremultipliedValue();
-    const Bytes straight = test::StraightRgba(*picture);
-    for (const test::IconWriter& writer : test::IconWriters()) {
+    const Bytes straight = StraightRgba(*picture);
+    for (const IconWriter& writer : IconWriters()) {
         const auto path = folder / ("icon." + writer.extension);
         writer.save(*picture, path.string());
         const Bytes read = Read256(writer.extension, path, folder);
@@ -101,4 +95,4 @@ TEST(EveryFile, CarriesTheSameStraightPixels) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

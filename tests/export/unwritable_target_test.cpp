@@ -3,33 +3,21 @@
 #include "platform/streams.h"
 #include "platform/unprivileged.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
-using Bytes = std::vector<uint8_t>;
 
 std::string CreateError(const fs::path& path) {
     return "Unable to create file \"" + path.string() + "\"";
 }
 
-std::vector<std::string> FolderContents(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(UnwritableTarget, MissingFolderGivesTheCreateError) {
-    const auto icon = test::MakeIcon(256);
-    for (const test::IconWriter& writer : test::IconWriters()) {
+    const auto icon = MakeIcon(256);
+    for (const IconWriter& writer : IconWriters()) {
         TempFolder folder;
         const auto target = folder / "missing" / ("icon." + writer.extension);
         try {
@@ -44,9 +32,9 @@ TEST(UnwritableTarget, MissingFolderGivesTheCreateError) {
 
 // In a child process: saves over target as the unprivileged test user when run as root; exits 0
 // when saved, 1 on a stream error, 2 on anything else.
-[[noreturn]] void SaveAsTestUser(const test::IconWriter& writer, const TvxBitmap& icon,
+[[noreturn]] void SaveAsTestUser(const IconWriter& writer, const TvxBitmap& icon,
                                  const fs::path& target) {
-    test::DropRootInChild();
+    DropRootInChild();
     try {
         writer.save(icon, target.string());
         std::_Exit(0);
@@ -58,8 +46,8 @@ TEST(UnwritableTarget, MissingFolderGivesTheCreateError) {
 }
 
 TEST(UnwritableTargetDeathTest, FolderWithoutNewFilesTakesAWritableFileInPlace) {
-    const auto icon = test::MakeIcon(256, 4);
-    for (const test::IconWriter& writer : test::IconWriters()) {
+    const auto icon = MakeIcon(256, 4);
+    for (const IconWriter& writer : IconWriters()) {
         TempFolder folder;
         const auto expected = folder / ("expected." + writer.extension);
         writer.save(*icon, expected.string());
@@ -68,14 +56,14 @@ TEST(UnwritableTargetDeathTest, FolderWithoutNewFilesTakesAWritableFileInPlace) 
         fs::create_directory(readOnly);
         const auto target = readOnly / ("icon." + writer.extension);
         const Bytes old = {'o', 'l', 'd'};
-        test::WriteBytes(target, old.data(), old.size());
+        WriteBytes(target, old.data(), old.size());
         fs::permissions(target, fs::perms(0640));
-        ASSERT_TRUE(test::GiveToTestUser(target));
+        ASSERT_TRUE(GiveToTestUser(target));
         fs::permissions(readOnly, fs::perms(0555));
 
         EXPECT_EXIT(SaveAsTestUser(writer, *icon, target), testing::ExitedWithCode(0), "")
             << writer.extension;
-        EXPECT_EQ(test::ReadBytes(target), test::ReadBytes(expected)) << writer.extension;
+        EXPECT_EQ(ReadBytes(target), ReadBytes(expected)) << writer.extension;
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms(0640));
         EXPECT_EQ(FolderContents(readOnly), std::vector<std::string>{target.filename().string()})
             << writer.extension;
@@ -83,4 +71,4 @@ TEST(UnwritableTargetDeathTest, FolderWithoutNewFilesTakesAWritableFileInPlace) 
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

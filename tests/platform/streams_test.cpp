@@ -1,11 +1,9 @@
 #include "platform/streams.h"
 #include "platform/unprivileged.h"
+#include "temp_folder.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,26 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadWhole;
 
-class TempFolder : public ::testing::Test {
+// Tests that write files, each in a folder of its own.
+class StreamFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(temporary_.isValid());
-        folder_ = temporary_.path().toStdString();
-    }
-    // A test may take the folder's write permission away; the folder is removed with it back.
-    void TearDown() override {
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    }
-    size_t EntryCount() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
-    }
-    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-streams-XXXXXX"};
-    fs::path folder_;
+    size_t EntryCount() const { return temporary_.EntryCount(); }
+    const test::TempFolder temporary_;
+    const fs::path& folder_ = temporary_.Path();
 };
 
 TEST(MemoryStream, ReadsWritesAndSeeks) {
@@ -89,7 +75,7 @@ TEST(MemoryStream, CopiesAnotherStreamWhole) {
     EXPECT_THROW(tail.CopyFrom(source, 1), EReadError);
 }
 
-TEST_F(TempFolder, FileStreamMessagesNameTheFile) {
+TEST_F(StreamFiles, FileStreamMessagesNameTheFile) {
     const std::string missing = (folder_ / "missing.3ds").string();
     try {
         TFileStream stream(missing, TFileMode::fmOpenRead);
@@ -108,7 +94,7 @@ TEST_F(TempFolder, FileStreamMessagesNameTheFile) {
     EXPECT_THROW(TFileStream(folder_.string(), TFileMode::fmOpenRead), EFOpenError);
 }
 
-TEST_F(TempFolder, FileStreamRoundTrip) {
+TEST_F(StreamFiles, FileStreamRoundTrip) {
     const std::string name = (folder_ / "data.bin").string();
     {
         TFileStream out(name, TFileMode::fmCreate);
@@ -119,7 +105,7 @@ TEST_F(TempFolder, FileStreamRoundTrip) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.Memory()), 5), "hello");
 }
 
-TEST_F(TempFolder, CommitReplacesTargetOnlyWhenWhole) {
+TEST_F(StreamFiles, CommitReplacesTargetOnlyWhenWhole) {
     const fs::path target = folder_ / "icon.icns";
     WriteWholeFile(target.string(), "old", 3);
     EXPECT_EQ(ReadWhole(target), "old");
@@ -134,7 +120,7 @@ TEST_F(TempFolder, CommitReplacesTargetOnlyWhenWhole) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(TempFolder, AbandonedWriteLeavesOldFileAndNoTemporary) {
+TEST_F(StreamFiles, AbandonedWriteLeavesOldFileAndNoTemporary) {
     const fs::path target = folder_ / "icon.ico";
     WriteWholeFile(target.string(), "old", 3);
     try {
@@ -147,7 +133,7 @@ TEST_F(TempFolder, AbandonedWriteLeavesOldFileAndNoTemporary) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(TempFolder, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
+TEST_F(StreamFiles, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
     // A file size limit makes the system write short, as a full disk does.
     const fs::path target = folder_ / "out.png";
     WriteWholeFile(target.string(), "old", 3);
@@ -171,7 +157,7 @@ TEST_F(TempFolder, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(TempFolder, MissingFolderRaisesCreateError) {
+TEST_F(StreamFiles, MissingFolderRaisesCreateError) {
     const std::string target = (folder_ / "gone" / "x.png").string();
     try {
         TCommitFileStream file(target);
@@ -186,7 +172,7 @@ fs::perms Mode(const fs::path& path) {
     return fs::status(path).permissions() & fs::perms::mask;
 }
 
-TEST_F(TempFolder, ReplacedFileKeepsItsPermissions) {
+TEST_F(StreamFiles, ReplacedFileKeepsItsPermissions) {
     for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0700)}) {
         const fs::path target = folder_ / "icon.ico";
         WriteWholeFile(target.string(), "old", 3);
@@ -203,7 +189,7 @@ TEST_F(TempFolder, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(Mode(folder_ / "new.png"), fs::perms(0666 & ~mask));
 }
 
-TEST_F(TempFolder, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+TEST_F(StreamFiles, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
     fs::create_directory(folder_ / "real");
     const fs::path target = folder_ / "real" / "icon.icns";
     const fs::path link = folder_ / "icon.icns";
@@ -222,7 +208,7 @@ TEST_F(TempFolder, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
 
 // Permission rules, checked in a child process that runs as an unprivileged user when the tests
 // run as root (root writes regardless of permissions).
-using CommitDeathTest = TempFolder;
+using CommitDeathTest = StreamFiles;
 
 // In the child: saves text to target and exits 0 when saved, 1 on the create error naming the
 // file, 2 on anything else.

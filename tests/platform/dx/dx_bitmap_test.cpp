@@ -1,10 +1,8 @@
 #include "platform/dx/bitmap_list.h"
+#include "temp_folder.h"
 
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -14,12 +12,7 @@ namespace {
 class BitmapFiles : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) { return (folder / name).string(); }
-    void SetUp() override {
-        ASSERT_TRUE(temporary.isValid());
-        folder = temporary.path().toStdString();
-    }
-    QTemporaryDir temporary{QDir::tempPath() + "/quorvane-dx-bitmap-XXXXXX"};
-    std::filesystem::path folder;
+    const test::TempFolder folder;
 };
 
 TEST_F(BitmapFiles, LoadsAnImageTopRowFirstAsRgba) {
@@ -43,7 +36,7 @@ TEST_F(BitmapFiles, LoadsAnImageTopRowFirstAsRgba) {
 
 TEST_F(BitmapFiles, AnUndecodableFileRaisesNamingItAndKeepsThePixels) {
     TdxBitmap bitmap(1, 1);
-    std::ofstream(PathOf("broken.png")) << "not an image";
+    test::WriteWhole(PathOf("broken.png"), "not an image");
     try {
         bitmap.LoadFromFile(PathOf("broken.png"));
         FAIL() << "no error";

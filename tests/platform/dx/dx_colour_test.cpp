@@ -24,6 +24,11 @@ TEST(ColourText, RoundTrips) {
     EXPECT_EQ(dxStrToColor("#ffee6f8c"), 0xFFEE6F8Cu);
 }
 
+TEST(SwapColorRB, ExchangesRedAndBlueBothWays) {
+    EXPECT_EQ(SwapColorRB(0xFFEE6F8Cu), 0xFF8C6FEEu);
+    EXPECT_EQ(SwapColorRB(SwapColorRB(0x12345678u)), 0x12345678u);
+}
+
 TEST(ColourText, MaterialsAndScenesReadAndWriteColourText) {
     TdxMesh mesh;
     EXPECT_EQ(mesh.Material().Diffuse(), "#FF707070");

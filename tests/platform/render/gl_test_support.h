@@ -3,12 +3,14 @@
 // Scenes and helpers shared by the renderer's tests.
 
 #include "platform/dx/bitmap.h"
+#include "platform/dx/bitmap_list.h"
 #include "platform/dx/camera.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/light.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/render/canvas.h"
+#include "platform/render/offscreen_bitmap.h"
 
 #include <QImage>
 #include <cstdint>
@@ -17,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // The window's scene: Root2 holding the camera rig (CameraZ -33 about Z, CameraX 20 about X,
 // Camera1 at (0, -10, 0)) with Light1 (directional) and Light2 (spot, off) on the camera, and
@@ -126,9 +128,27 @@ inline void MakeFrontSquare(TdxMesh& mesh) {
         {0, 1, 2, 0, 2, 3});
 }
 
+// A square of a front scene, textured with a side x side bitmap (all pixels 0 until a test
+// fills them) from a bitmap list that the scene takes.
+struct TexturedSquare {
+    TexturedSquare(FrontScene& s, int side) : square(*new TdxMesh(&s.owner)) {
+        s.scene.SetBitmapList(&list);
+        TdxBitmapStream& item = list.Bitmaps().Add();
+        item.SetName("texture.png");
+        item.Bitmap().SetSize(side, side);
+        square.SetParent(&s.model);
+        MakeFrontSquare(square);
+        square.Material().SetBitmap("texture.png");
+    }
+    TdxBitmap& Texture() { return list.Bitmaps().Items(0).Bitmap(); }
+
+    TdxBitmapList list;
+    TdxMesh& square;
+};
+
 // Renders node alone the way the window renders its previews: transparent background, the
 // camera, the given lights, lighting on unless lit is false.
-inline bool RenderNode(TdxBitmap& target, TdxVisualObject& node, const TdxCamera& camera,
+inline bool RenderNode(TdxOffscreenBitmap& target, TdxVisualObject& node, const TdxCamera& camera,
                        const std::vector<TdxLight*>& lights, bool lit = true) {
     TdxCanvas& canvas = target.Canvas();
     canvas.ResetState();
@@ -183,4 +203,4 @@ inline QImage ToImage(const TdxBitmap& bitmap) {
     return image;
 }
 
-} // namespace quorvane::testing
+} // namespace quorvane::test

@@ -1,10 +1,8 @@
 #include "gl_test_support.h"
-#include "platform/dx/bitmap_list.h"
+#include "gui_main.h"
 #include "platform/render/pick.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +12,7 @@
 namespace quorvane {
 namespace {
 
-using namespace quorvane::testing;
+using namespace quorvane::test;
 
 constexpr int Size = 1024;
 
@@ -63,7 +61,7 @@ double SignedDistance(const std::vector<Point2>& hull, const Point2& p) {
 
 class Render : public ::testing::Test {
 protected:
-    TdxBitmap target{Size, Size};
+    TdxOffscreenBitmap target{Size, Size};
 };
 
 TEST_F(Render, TheBackgroundIsTransparent) {
@@ -208,39 +206,32 @@ TEST_F(Render, HiddenMeshesAndTheChildrenOfHiddenNodesDrawNothing) {
 
 TEST_F(Render, ATextureModulatesTheMaterialAndFollowsItsBitmap) {
     FrontScene s;
-    TdxBitmapList list;
-    s.scene.SetBitmapList(&list);
-    TdxBitmapStream& item = list.Bitmaps().Add();
-    item.SetName("red.png");
-    item.Bitmap().SetSize(4, 4);
+    TexturedSquare textured(s, 4);
+    TdxBitmap& texture = textured.Texture();
     for (int i = 0; i < 16; ++i) {
-        uint8_t* p = item.Bitmap().Bits() + i * 4;
+        uint8_t* p = texture.Bits() + i * 4;
         p[0] = 255;
         p[3] = 255;
     }
-    item.Bitmap().Changed();
-    auto* square = new TdxMesh(&s.owner);
-    square->SetParent(&s.model);
-    MakeFrontSquare(*square);
-    square->Material().SetDiffuseColor(0xFFFFFFFF);
-    square->Material().SetBitmap("red.png");
+    texture.Changed();
+    textured.square.Material().SetDiffuseColor(0xFFFFFFFF);
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
     const uint8_t* middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 
     // New pixels in the bitmap reach the texture.
     for (int i = 0; i < 16; ++i) {
-        uint8_t* p = item.Bitmap().Bits() + i * 4;
+        uint8_t* p = texture.Bits() + i * 4;
         p[0] = 0;
         p[1] = 255;
     }
-    item.Bitmap().Changed();
+    texture.Changed();
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
     middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
 
     // A name missing from the list leaves the material's own colour.
-    square->Material().SetBitmap("missing.png");
+    textured.square.Material().SetBitmap("missing.png");
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
     middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
@@ -352,7 +343,7 @@ TEST_F(Render, APickRayFindsTheNearestHitTestableMeshAndMissesEmptySpace) {
 }
 
 TEST_F(Render, AnEmptyBitmapHasNothingToDrawInto) {
-    TdxBitmap empty;
+    TdxOffscreenBitmap empty;
     FrontScene s;
     EXPECT_FALSE(RenderNode(empty, s.model, s.camera, {}));
 }
@@ -361,26 +352,19 @@ TEST_F(Render, AnEmptyBitmapHasNothingToDrawInto) {
 class NoContext : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoContext, BeginSceneReturnsFalseAndNothingCrashes) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QUORVANE_RENDER_CHILD", GetParam());
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const std::string output = QString::fromUtf8(child.readAllStandardOutput()).toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("BeginScene false, bits untouched"), std::string::npos) << output;
+    const test::ChildRun child = test::RunSelfWithoutDisplay("QUORVANE_RENDER_CHILD", GetParam());
+    ASSERT_TRUE(child.finished);
+    EXPECT_FALSE(child.crashed) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("BeginScene false, bits untouched"), std::string::npos)
+        << child.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, NoContext, ::testing::Values("no-display", "no-application"));
 
 // The child's work: try a render, report what BeginScene said.
 int RunChild() {
-    TdxBitmap bitmap(64, 64);
+    TdxOffscreenBitmap bitmap(64, 64);
     bitmap.Bits()[0] = 42;
     FrontScene s;
     auto* square = new TdxMesh(&s.owner);
@@ -404,11 +388,5 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return quorvane::RunChild();
     }
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1); // no display: fail the tests, not the start
-    }
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quorvane::test::RunTestsIn<QGuiApplication>(argc, argv);
 }

@@ -1,14 +1,14 @@
 // Proves that this machine can make an OpenGL 3.3 core context through Qt and draw into a
 // 1024 x 1024 framebuffer with depth and stencil, and that without any display the attempt
 // fails cleanly instead of crashing.
-#include <QCoreApplication>
+#include "gui_main.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QProcess>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -109,20 +109,14 @@ TEST(GlSmoke, RendersIntoA1024FramebufferWithDepthAndStencilAndReadsItBack) {
 
 // Run again in a child process with no display and the offscreen platform.
 TEST(GlSmoke, WithoutAnyDisplayTheAttemptFailsCleanly) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QUORVANE_GL_SMOKE_CHILD", "1");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("no OpenGL context") || output.contains("rendered"))
-        << output.toStdString();
+    const quorvane::test::ChildRun child =
+        quorvane::test::RunSelfWithoutDisplay("QUORVANE_GL_SMOKE_CHILD", "1");
+    ASSERT_TRUE(child.finished);
+    EXPECT_FALSE(child.crashed) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(child.output.find("no OpenGL context") != std::string::npos ||
+                child.output.find("rendered") != std::string::npos)
+        << child.output;
 }
 
 } // namespace
@@ -135,11 +129,5 @@ int main(int argc, char** argv) {
         std::printf("%s\n", result.error.empty() ? "rendered" : result.error.c_str());
         return 0;
     }
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1); // no display: fail the tests, not the start
-    }
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quorvane::test::RunTestsIn<QGuiApplication>(argc, argv);
 }

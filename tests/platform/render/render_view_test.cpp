@@ -1,6 +1,6 @@
 #include "event_cap.h"
 #include "gl_test_support.h"
-#include "platform/dx/bitmap_list.h"
+#include "gui_main.h"
 #include "platform/dx/round_cube.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/scene_view.h"
@@ -18,7 +18,7 @@
 namespace quorvane {
 namespace {
 
-using namespace quorvane::testing;
+using namespace quorvane::test;
 
 // What an object's mouse handlers heard.
 struct Heard {
@@ -101,7 +101,7 @@ TEST_F(View, ShowsTheCubeOnTheBackground) {
     EXPECT_GT(centre.red(), centre.blue()) << "the cube is pink, not background grey";
 
     // The same cube rendered off-screen at the window's preview size.
-    TdxBitmap target(1024, 1024);
+    TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2});
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
     s.model.Scale().SetVector({1, 1, 1});
@@ -112,23 +112,15 @@ TEST_F(View, ShowsTheCubeOnTheBackground) {
 // texture in the view's context: the two share them instead of uploading their own.
 TEST_F(View, MeshesAndTexturesMadeOffScreenServeTheView) {
     FrontScene other;
-    TdxBitmapList list;
-    other.scene.SetBitmapList(&list);
-    TdxBitmapStream& item = list.Bitmaps().Add();
-    item.SetName("red.png");
-    item.Bitmap().SetSize(2, 2);
-    auto* square = new TdxMesh(&other.owner);
-    square->SetParent(&other.model);
-    MakeFrontSquare(*square);
-    square->Material().SetBitmap("red.png");
-    TdxBitmap target(64, 64);
+    TexturedSquare textured(other, 2);
+    TdxOffscreenBitmap target(64, 64);
     ASSERT_TRUE(RenderNode(target, other.model, other.camera, {}, false));
 
     view.makeCurrent();
     TdxGpuGroup* group = TdxGpuGroup::Current();
     ASSERT_NE(group, nullptr);
-    auto* buffers = dynamic_cast<TdxMeshBuffers*>(square->Data().Cache());
-    auto* texture = dynamic_cast<TdxBitmapTexture*>(item.Bitmap().Cache());
+    auto* buffers = dynamic_cast<TdxMeshBuffers*>(textured.square.Data().Cache());
+    auto* texture = dynamic_cast<TdxBitmapTexture*>(textured.Texture().Cache());
     ASSERT_NE(buffers, nullptr);
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(buffers->For(*group).uploaded);
@@ -226,13 +218,4 @@ TEST_F(View, RepaintsOnChangesButNotWhileTheSceneIsUpdating) {
 } // namespace
 } // namespace quorvane
 
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1); // no display: fail the tests, not the start
-    }
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QUORVANE_GUI_TEST_MAIN

@@ -1,17 +1,14 @@
 #include "platform/vx/bitmap.h"
+#include "temp_folder.h"
 
-#include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 
 namespace quorvane {
@@ -19,27 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::ReadWhole;
+using test::WriteWhole;
+
 class TvxBitmapSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(temporary_.isValid());
-        folder_ = temporary_.path().toStdString();
-    }
-
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-    size_t EntryCount() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
-    }
-    static std::string ReadWhole(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void WriteWhole(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    size_t EntryCount() const { return folder_.EntryCount(); }
 
-    QTemporaryDir temporary_{QDir::tempPath() + "/quorvane-vx-save-XXXXXX"};
-    fs::path folder_;
+    const test::TempFolder folder_;
 };
 
 using Rgba = std::array<int, 4>;
