@@ -3,13 +3,19 @@
 // Assimp::Importer::ReadFile with structure validation only. Each row is the best of several
 // repetitions, ours and assimp's measured one after the other in the same run.
 //
+// The rows run in order in one process, as imports do in the program. Once an earlier row has freed
+// blocks of a few MiB, glibc keeps such blocks for reuse instead of handing them back to the
+// system; a run of the large MD3 rows alone (--benchmark_filter) measures fresh pages on every
+// import instead, which on a virtual machine with costly page faults is many times slower.
+//
 // Files: cat.3ds, horse.3ds and asteroid-high.3ds of glmark2-data (no textures); test1.3ds of
 // assimp-testmodels with its three textures, and a copy of it alone in a folder (its materials
 // name files that are not there); gl-14c.3ds of gl-117-data (13 meshes, four of them textured
 // from two TGA files), copied with its two textures into a folder of its own, and read in place,
 // where its textures are missing (they lie in a folder beside it); the largest MD3 of OpenArena's
-// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose counts claim 768 MiB of vertex
-// records: its import time, and the memory its import takes in a child process.
+// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose
+// counts claim 768 MiB of vertex records: its import time, and the memory its import takes in a
+// child process.
 
 #include "import/import_3ds.h"
 #include "import/import_md3.h"
