@@ -1,8 +1,11 @@
 #include "import/texture_lookup.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quorvane {
 
@@ -97,10 +100,14 @@ const std::vector<std::string>& TextureFinder::Listing(const std::string& folder
     if (known != listings_.end()) {
         return known->second;
     }
+    // readdir gives each name as it is stored, with none of a path's parsing per entry.
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
     return listings_.emplace(folder, std::move(names)).first->second;

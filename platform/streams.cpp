@@ -71,6 +71,10 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     }
     const int64_t end = position_ + count;
     if (end > Size()) {
+        // Zeros only in a gap between the old end and the position; the rest is written here.
+        if (position_ > Size()) {
+            Resize(static_cast<size_t>(position_));
+        }
         data_.resize(static_cast<size_t>(end));
     }
     std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
@@ -93,8 +97,16 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
     return position_;
 }
 
+void TMemoryStream::Resize(size_t size) {
+    const size_t old = data_.size();
+    data_.resize(size);
+    if (size > old) {
+        std::memset(data_.data() + old, 0, size - old);
+    }
+}
+
 void TMemoryStream::SetSize(int64_t size) {
-    data_.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+    Resize(static_cast<size_t>(std::max<int64_t>(0, size)));
     position_ = std::min(position_, Size());
 }
 
@@ -107,8 +119,10 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream& source) {
     source.SetPosition(0);
     const int64_t size = source.Size();
-    data_.resize(static_cast<size_t>(size));
-    source.ReadBuffer(data_.data(), size);
+    // Read straight into new storage; the stream stays as it was when the read fails.
+    decltype(data_) bytes(static_cast<size_t>(size));
+    source.ReadBuffer(bytes.data(), size);
+    data_ = std::move(bytes);
     position_ = 0;
 }
 
@@ -118,8 +132,9 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
 }
 
 std::vector<uint8_t> TMemoryStream::TakeBytes() {
-    position_ = 0;
-    return std::exchange(data_, {});
+    std::vector<uint8_t> bytes(data_.begin(), data_.end());
+    Clear();
+    return bytes;
 }
 
 // ---- TFileStream ----

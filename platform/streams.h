@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/exception.h"
+#include "platform/uninitialised_allocator.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -82,7 +83,11 @@ public:
     std::vector<uint8_t> TakeBytes();
 
 private:
-    std::vector<uint8_t> data_;
+    // Grows or shrinks to size bytes; new bytes are zero.
+    void Resize(size_t size);
+
+    // Grows without zeroing: each new byte is set before it can be read.
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> data_;
     int64_t position_ = 0;
 };
 

@@ -3,11 +3,19 @@
 // Assimp::Importer::ReadFile with structure validation only. Each row is the best of several
 // repetitions, ours and assimp's measured one after the other in the same run.
 //
+// The rows run in order in one process, as imports do in the program. Once an earlier row has freed
+// blocks of a few MiB, glibc keeps such blocks for reuse instead of handing them back to the
+// system; a run of the large MD3 rows alone (--benchmark_filter) measures fresh pages on every
+// import instead, which on a virtual machine with costly page faults is many times slower.
+//
 // Files: cat.3ds, horse.3ds and asteroid-high.3ds of glmark2-data (no textures); test1.3ds of
 // assimp-testmodels with its three textures, and a copy of it alone in a folder (its materials
-// name files that are not there); the largest MD3 of OpenArena's pak5-TA.pk3 and the two largest
-// of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose counts claim 768 MiB of vertex
-// records: its import time, and the memory its import takes in a child process.
+// name files that are not there); gl-14c.3ds of gl-117-data (13 meshes, four of them textured
+// from two TGA files), copied with its two textures into a folder of its own, and read in place,
+// where its textures are missing (they lie in a folder beside it); the largest MD3 of OpenArena's
+// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose
+// counts claim 768 MiB of vertex records: its import time, and the memory its import takes in a
+// child process.
 
 #include "import/import_3ds.h"
 #include "import/import_md3.h"
@@ -232,15 +240,23 @@ int Main(int argc, char** argv) {
     const fs::path extras = folder.Path() / "extras";
     const fs::path players = folder.Path() / "players";
     const fs::path bare = folder.Path() / "bare";
+    const fs::path textured = folder.Path() / "textured";
     fs::create_directories(extras);
     fs::create_directories(players);
     fs::create_directories(bare);
+    fs::create_directories(textured);
     if (!Unpack("/usr/share/games/openarena/baseoa/pak5-TA.pk3", extras) ||
         !Unpack("/usr/share/games/openarena/baseoa/pak2-players.pk3", players)) {
         return 1;
     }
     const fs::path test1 = "/usr/share/assimp/models/3DS/test1.3ds";
     fs::copy_file(test1, bare / test1.filename());
+    const fs::path gl117 = "/usr/share/games/gl-117";
+    const fs::path gl14c = gl117 / "models/gl-14c.3ds";
+    fs::copy_file(gl14c, textured / gl14c.filename());
+    for (const char* texture : {"gl-14c_c.tga", "gl-14c_d.tga"}) {
+        fs::copy_file(gl117 / "textures" / texture, textured / texture);
+    }
     const fs::path sample = folder.Path() / "overclaiming.md3";
     {
         const std::vector<uint8_t> bytes = test::OverclaimingMd3();
@@ -258,6 +274,8 @@ int Main(int argc, char** argv) {
         {"asteroid-high.3ds", "/usr/share/glmark2/models/asteroid-high.3ds", 0.5},
         {"test1.3ds", test1, 1.0},
         {"test1.3ds-no-textures", bare / test1.filename(), 1.0},
+        {"gl-14c.3ds", textured / gl14c.filename(), 1.0},
+        {"gl-14c.3ds-no-textures", gl14c, 1.0},
     };
     for (const fs::path& file : LargestMD3(extras, 1)) {
         models.push_back({md3Name(file), file, 1.0});

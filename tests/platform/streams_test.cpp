@@ -2,7 +2,9 @@
 #include "platform/unprivileged.h"
 #include "temp_folder.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -60,6 +62,35 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
     stream.WriteBuffer("z", 1);
     EXPECT_EQ(stream.Size(), 9);
     EXPECT_EQ(stream.Memory()[6], 0);
+    // So does growing it.
+    stream.WriteBuffer("more", 4);
+    stream.SetSize(4);
+    stream.SetSize(16);
+    EXPECT_EQ(std::vector<uint8_t>(stream.Memory(), stream.Memory() + 16),
+              std::vector<uint8_t>({'a', 'b', 'c', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A source of 10 bytes that gives only 3, as a file cut short while it is read.
+class ShortStream : public TStream {
+public:
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t n = std::min<int64_t>(count, 3);
+        std::memset(buffer, 'x', static_cast<size_t>(n));
+        return n;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        return origin == TSeekOrigin::soEnd ? 10 + offset : offset;
+    }
+};
+
+TEST(MemoryStream, AFailedLoadLeavesTheStreamAsItWas) {
+    TMemoryStream stream;
+    stream.WriteBuffer("kept", 4);
+    ShortStream source;
+    EXPECT_THROW(stream.LoadFromStream(source), EReadError);
+    EXPECT_EQ(stream.Size(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 4), "kept");
 }
 
 TEST(MemoryStream, CopiesAnotherStreamWhole) {

@@ -1,0 +1,180 @@
+#include "platform/dx/plain_tga.h"
+
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace quorvane {
+
+namespace {
+
+constexpr size_t kHeaderSize = 18;
+constexpr int kMaxBatch = IOV_MAX;
+
+int Le16(const uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8;
+}
+
+// Bytes a pixel takes in the file of an uncompressed image without a colour map, or 0 when such
+// a file is not read here.
+int FileChannels(int imageType, int bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 8:
+        return 1;
+    case 16:
+        return imageType == 3 ? 2 : 0;
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Where row `row` of the file lands: the rows sit at the end of the pixel buffer, top row first.
+class RowSlots {
+public:
+    RowSlots(uint8_t* first, size_t rowBytes, int height, bool bottomUp)
+        : first_(first), rowBytes_(rowBytes), height_(height), bottomUp_(bottomUp) {}
+    uint8_t* Slot(int row) const {
+        return first_ + rowBytes_ * static_cast<size_t>(bottomUp_ ? height_ - 1 - row : row);
+    }
+    size_t RowBytes() const { return rowBytes_; }
+    int Height() const { return height_; }
+
+private:
+    uint8_t* first_;
+    size_t rowBytes_;
+    int height_;
+    bool bottomUp_;
+};
+
+// Reads the file's rows from offset into their slots, a batch of rows a call; what the file does
+// not supply is set to zero.
+void ReadRows(int fd, off_t offset, const RowSlots& slots) {
+    const size_t rowBytes = slots.RowBytes();
+    int row = 0;
+    size_t within = 0; // bytes of `row` already read
+    while (row < slots.Height()) {
+        iovec parts[kMaxBatch];
+        int count = 0;
+        for (int r = row; r < slots.Height() && count < kMaxBatch; ++r, ++count) {
+            const size_t skip = r == row ? within : 0;
+            parts[count] = {slots.Slot(r) + skip, rowBytes - skip};
+        }
+        const ssize_t n = ::preadv(fd, parts, count, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        offset += n;
+        const size_t reached = within + static_cast<size_t>(n);
+        row += static_cast<int>(reached / rowBytes);
+        within = reached % rowBytes;
+    }
+    for (int r = row; r < slots.Height(); ++r) {
+        const size_t skip = r == row ? within : 0;
+        std::memset(slots.Slot(r) + skip, 0, rowBytes - skip);
+    }
+}
+
+// The four bytes at p as one number, the first byte lowest.
+uint32_t Load32(const uint8_t* p) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap32(word);
+    }
+    return word;
+}
+
+void Store32(uint8_t* p, uint32_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap32(word);
+    }
+    std::memcpy(p, &word, 4);
+}
+
+// Widens count pixels of `channels` bytes, stored at the end of the 4 x count bytes at pixels,
+// into four bytes each from the start. Pixel i's bytes are read before it is written, and its
+// four bytes end before pixel i + 1's source begins, so the work is done in place.
+void Widen(uint8_t* pixels, size_t count, int channels) {
+    const uint8_t* source = pixels + count * static_cast<size_t>(4 - channels);
+    uint8_t* out = pixels;
+    switch (channels) {
+    case 1:
+        for (size_t i = 0; i < count; ++i, source += 1, out += 4) {
+            Store32(out, 0xFF000000u | 0x010101u * source[0]);
+        }
+        break;
+    case 2:
+        for (size_t i = 0; i < count; ++i, source += 2, out += 4) {
+            Store32(out, static_cast<uint32_t>(source[1]) << 24 | 0x010101u * source[0]);
+        }
+        break;
+    case 3:
+        // Blue, green, red as the low three bytes of a word, then reversed; the last pixel
+        // alone, as a word read there would pass the end.
+        for (size_t i = 0; i + 1 < count; ++i, source += 3, out += 4) {
+            Store32(out, 0xFF000000u | __builtin_bswap32(Load32(source) << 8));
+        }
+        Store32(out, 0xFF000000u | source[0] << 16 | source[1] << 8 | source[2]);
+        break;
+    default:
+        for (size_t i = 0; i < count; ++i, out += 4) {
+            const uint32_t bgra = Load32(out);
+            Store32(out, (bgra & 0xFF00FF00u) | (bgra & 0xFFu) << 16 | (bgra >> 16 & 0xFFu));
+        }
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<TgaPixels> ReadPlainTga(int fd, int maxSide) {
+    uint8_t header[kHeaderSize];
+    size_t got = 0;
+    while (got < kHeaderSize) {
+        const ssize_t n = ::pread(fd, header + got, kHeaderSize - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
+    }
+    const int idLength = header[0];
+    const int colourMapType = header[1];
+    const int imageType = header[2];
+    const int width = Le16(header + 12);
+    const int height = Le16(header + 14);
+    const int channels = FileChannels(imageType, header[16]);
+    const bool bottomUp = (header[17] & 0x20) == 0;
+    if (colourMapType != 0 || (imageType != 2 && imageType != 3) || channels == 0 || width < 1 ||
+        height < 1 || width > maxSide || height > maxSide) {
+        return std::nullopt;
+    }
+
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    TgaPixels image;
+    image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)));
+    if (!image.bits) {
+        return std::nullopt;
+    }
+    image.width = width;
+    image.height = height;
+    uint8_t* tail = image.bits.get() + count * static_cast<size_t>(4 - channels);
+    ReadRows(fd, static_cast<off_t>(kHeaderSize + idLength),
+             RowSlots(tail, static_cast<size_t>(width) * channels, height, bottomUp));
+    Widen(image.bits.get(), count, channels);
+    return image;
+}
+
+} // namespace quorvane
