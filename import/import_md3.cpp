@@ -1,9 +1,9 @@
 #include "import/import_md3.h"
 
-#include "import/file_md3.h"
-#include "import/import_frame.h"
-#include "import/mesh_placement.h"
-#include "import/model_box.h"
+#include "import/md3/file.h"
+#include "import/shared/import_frame.h"
+#include "import/shared/mesh_placement.h"
+#include "import/shared/model_box.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/streams.h"

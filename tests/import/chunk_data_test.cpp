@@ -2,8 +2,8 @@
 // bounds, key headers, tracks and the records of several fields.
 
 #include "chunk_writer.h"
-#include "import/chunkdata3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/file.h"
 #include "reader_fixture.h"
 
 #include <gtest/gtest.h>

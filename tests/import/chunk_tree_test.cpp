@@ -2,8 +2,8 @@
 // entries, broken sizes, and the keyframer pass that names node parents.
 
 #include "chunk_writer.h"
-#include "import/chunkdata3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/file.h"
 #include "reader_fixture.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 //         .End().End().End().End();
 //     auto stream = w.Stream();
 
-#include "import/tags3ds.h"
+#include "import/3ds/tags.h"
 #include "platform/streams.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // Chunk operations, the named lists of the database, the queries on them and the messages.
 
 #include "chunk_writer.h"
-#include "import/chunkdata3ds.h"
-#include "import/database3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/database.h"
+#include "import/3ds/file.h"
 #include "reader_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading MD3 files record by record: the layout, the offsets that are not consulted, short and
 // broken files, and the limits on counts.
 
-#include "import/file_md3.h"
+#include "import/md3/file.h"
 #include "md3_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Importing 3DS models: vertex splitting by smoothing groups, texture coordinates, boxes and
 // placement, materials and textures, the model node's size, and what holds after an error.
 
-#include "import/errors3ds.h"
+#include "import/3ds/errors.h"
 #include "import/import_3ds.h"
 #include "model_3ds.h"
 #include "scene_fixture.h"

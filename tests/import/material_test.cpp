@@ -2,7 +2,7 @@
 // entries the reader refuses, and the material list.
 
 #include "chunk_writer.h"
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
 #include "reader_fixture.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // NAMED_OBJECT beside it, material and smoothing groups, and the array routines.
 
 #include "chunk_writer.h"
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
 #include "reader_fixture.h"
 
 #include <functional>

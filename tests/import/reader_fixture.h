@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chunk_writer.h"
-#include "import/errors3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/file.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // 3DS files that no one here wrote, from the Debian packages assimp-testmodels and glmark2-data
 // (scripts/test installs them). The expected meshes and faces were taken with another reader.
 
-#include "import/errors3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/file.h"
 #include "platform/streams.h"
 #include "reader_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "import/kfrecords3ds.h"
+#include "import/3ds/keyframer_records.h"
 
 namespace quorvane {
 

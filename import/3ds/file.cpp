@@ -1,6 +1,6 @@
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
 
-#include "import/errors3ds.h"
+#include "import/3ds/errors.h"
 
 #include <algorithm>
 

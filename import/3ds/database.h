@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/chunk3ds.h"
+#include "import/3ds/chunk.h"
 
 #include <cstdint>
 #include <memory>

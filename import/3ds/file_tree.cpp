@@ -1,8 +1,8 @@
 // Reading the chunk tree: headers only, each chunk's own data skipped by tag.
 
-#include "import/errors3ds.h"
-#include "import/file3ds.h"
-#include "import/tags3ds.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/file.h"
+#include "import/3ds/tags.h"
 #include "platform/streams.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/texture_lookup.h"
+#include "import/3ds/texture_lookup.h"
 #include "platform/color.h"
 #include "platform/dx/bitmap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/records3ds.h"
+#include "import/3ds/records.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "import/mesh_placement.h"
+#include "import/shared/mesh_placement.h"
 
-#include "import/model_box.h"
+#include "import/shared/model_box.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 

@@ -1,9 +1,9 @@
 // The keyframer node pass: after the tree is read, each keyframer node whose parent node is
 // known gets that parent's name as a PARENT_NAME chunk under its NODE_HDR.
 
-#include "import/chunkdata3ds.h"
-#include "import/file3ds.h"
-#include "import/tags3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/file.h"
+#include "import/3ds/tags.h"
 
 #include <array>
 #include <unordered_map>

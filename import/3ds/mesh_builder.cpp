@@ -1,7 +1,7 @@
-#include "import/mesh_builder_3ds.h"
+#include "import/3ds/mesh_builder.h"
 
-#include "import/errors3ds.h"
-#include "import/mesh3ds.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/mesh.h"
 #include "platform/dx/vector.h"
 
 #include <bit>

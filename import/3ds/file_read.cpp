@@ -1,4 +1,4 @@
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
 #include "import/little_endian.h"
 #include "platform/streams.h"
 

@@ -1,7 +1,7 @@
-#include "import/mesh_material_3ds.h"
+#include "import/3ds/material_applier.h"
 
-#include "import/material3ds.h"
-#include "import/texture_lookup.h"
+#include "import/3ds/material.h"
+#include "import/3ds/texture_lookup.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/mesh.h"
 

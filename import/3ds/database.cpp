@@ -1,9 +1,9 @@
-#include "import/database3ds.h"
+#include "import/3ds/database.h"
 
-#include "import/chunkdata3ds.h"
-#include "import/errors3ds.h"
-#include "import/file3ds.h"
-#include "import/tags3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/file.h"
+#include "import/3ds/tags.h"
 
 #include <new>
 

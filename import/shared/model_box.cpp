@@ -1,4 +1,4 @@
-#include "import/model_box.h"
+#include "import/shared/model_box.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "import/file_md3.h"
+#include "import/md3/file.h"
 
 #include "import/little_endian.h"
 #include "platform/exception.h"

@@ -1,4 +1,4 @@
-#include "import/import_frame.h"
+#include "import/shared/import_frame.h"
 
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"

@@ -1,4 +1,4 @@
-#include "import/texture_lookup.h"
+#include "import/3ds/texture_lookup.h"
 
 #include <algorithm>
 #include <filesystem>

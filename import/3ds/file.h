@@ -1,10 +1,10 @@
 #pragma once
 
-#include "import/database3ds.h"
-#include "import/kfrecords3ds.h"
-#include "import/material3ds.h"
-#include "import/mesh3ds.h"
-#include "import/records3ds.h"
+#include "import/3ds/database.h"
+#include "import/3ds/keyframer_records.h"
+#include "import/3ds/material.h"
+#include "import/3ds/mesh.h"
+#include "import/3ds/records.h"
 
 #include <cstdint>
 #include <memory>

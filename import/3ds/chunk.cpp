@@ -1,8 +1,8 @@
-#include "import/chunk3ds.h"
+#include "import/3ds/chunk.h"
 
-#include "import/chunkdata3ds.h"
-#include "import/errors3ds.h"
-#include "import/tags3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/tags.h"
 
 #include <new>
 #include <utility>

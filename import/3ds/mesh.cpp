@@ -1,10 +1,10 @@
-#include "import/mesh3ds.h"
+#include "import/3ds/mesh.h"
 
-#include "import/chunkdata3ds.h"
-#include "import/database3ds.h"
-#include "import/errors3ds.h"
-#include "import/file3ds.h"
-#include "import/tags3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/database.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/file.h"
+#include "import/3ds/tags.h"
 
 #include <limits>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/record_array.h"
+#include "import/md3/record_array.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "import/errors3ds.h"
+#include "import/3ds/errors.h"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
-#include "import/chunkdata3ds.h"
+#include "import/3ds/chunk_data.h"
 
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
+#include "import/3ds/tags.h"
 #include "import/little_endian.h"
-#include "import/tags3ds.h"
 #include "platform/streams.h"
 
 #include <type_traits>
