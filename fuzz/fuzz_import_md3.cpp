@@ -8,8 +8,8 @@
 // The unit tests cover those limits.
 
 #include "import/import_md3.h"
-#include "import/little_endian.h"
 #include "import/md3/file.h"
+#include "platform/byte_order.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"

@@ -2,7 +2,7 @@
 
 #include "import/3ds/file.h"
 #include "import/3ds/tags.h"
-#include "import/little_endian.h"
+#include "platform/byte_order.h"
 #include "platform/streams.h"
 
 #include <type_traits>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "import/3ds/database.h"
-#include "import/3ds/keyframer_records.h"
-#include "import/3ds/material.h"
-#include "import/3ds/mesh.h"
+#include "import/3ds/keyframer.h"
+#include "import/3ds/material_list.h"
+#include "import/3ds/object_list.h"
 #include "import/3ds/records.h"
 
 #include <cstdint>
@@ -14,71 +14,6 @@
 namespace quorvane {
 
 class TStream;
-class TFile3DS;
-
-// The file's materials, sized from the database on first count and read slot by slot on first
-// access. The records stay owned by the list.
-class TMaterialList {
-public:
-    explicit TMaterialList(TFile3DS& source) : source_(source) {}
-    ~TMaterialList();
-    TMaterialList(const TMaterialList&) = delete;
-    TMaterialList& operator=(const TMaterialList&) = delete;
-
-    void ClearList();
-    int32_t GetCount();
-    // Null when the list is empty; an index outside it raises EListError.
-    TMaterial3DS* GetMaterial(int32_t index);
-    // The first material whose name equals name, ignoring the case of A to Z; null when none.
-    TMaterial3DS* GetMaterialByName(const std::string& name);
-
-private:
-    TFile3DS& source_;
-    std::vector<std::unique_ptr<TMaterial3DS>> items_;
-};
-
-// The file's meshes, read slot by slot on first access; only Meshes is ever filled.
-class TObjectList {
-public:
-    explicit TObjectList(TFile3DS& source) : source_(source) {}
-    ~TObjectList();
-    TObjectList(const TObjectList&) = delete;
-    TObjectList& operator=(const TObjectList&) = delete;
-
-    void ClearLists();
-    int32_t GetMeshCount();
-    // Null when the list is empty; an index outside it raises EListError.
-    TMesh3DS* GetMesh(int32_t index);
-
-    std::vector<std::unique_ptr<TLight3DS>> OmniLights;
-    std::vector<std::unique_ptr<TLight3DS>> SpotLights;
-    std::vector<std::unique_ptr<TCamera3DS>> Cameras;
-
-private:
-    TFile3DS& source_;
-    std::vector<std::unique_ptr<TMesh3DS>> meshes_;
-};
-
-// Lists of keyframer records; the reader fills none of them.
-class TKeyFramer {
-public:
-    explicit TKeyFramer(TFile3DS& source) : source_(source) {}
-    ~TKeyFramer();
-    TKeyFramer(const TKeyFramer&) = delete;
-    TKeyFramer& operator=(const TKeyFramer&) = delete;
-
-    void ClearLists();
-    TFile3DS& Source() { return source_; }
-
-    std::vector<std::unique_ptr<TKFMesh3DS>> KFMeshes;
-    std::vector<std::unique_ptr<TKFOmni3DS>> KFOmnis;
-    std::vector<std::unique_ptr<TKFSpot3DS>> KFSpots;
-    std::vector<std::unique_ptr<TKFCamera3DS>> KFCameras;
-    std::unique_ptr<TKFAmbient3DS> KFAmbient;
-
-private:
-    TFile3DS& source_;
-};
 
 // One keyframer node while a stream is read.
 struct TNodeList {

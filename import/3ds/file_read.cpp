@@ -1,5 +1,5 @@
 #include "import/3ds/file.h"
-#include "import/little_endian.h"
+#include "platform/byte_order.h"
 #include "platform/streams.h"
 
 #include <algorithm>

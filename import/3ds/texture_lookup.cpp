@@ -1,5 +1,7 @@
 #include "import/3ds/texture_lookup.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -9,16 +11,6 @@ namespace quorvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
 
 // The parts of a map name inside the model's folder, or nothing when it would reach outside.
 std::optional<std::vector<std::string>> SplitMapName(std::string name) {
@@ -85,7 +77,7 @@ std::string TextureFinder::FindEntry(const std::string& folder, const std::strin
     }
     // The listing is sorted, so the first match is the first by name.
     for (const std::string& name : names) {
-        if (EqualIgnoringCase(name, part)) {
+        if (SameTextAscii(name, part)) {
             return (fs::path(folder) / name).string();
         }
     }

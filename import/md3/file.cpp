@@ -1,6 +1,6 @@
 #include "import/md3/file.h"
 
-#include "import/little_endian.h"
+#include "platform/byte_order.h"
 #include "platform/exception.h"
 #include "platform/streams.h"
 
@@ -186,10 +186,6 @@ template <int64_t Size, class Record, class Decode> Record ReadOne(TStream& stre
     return Decoded<Record>(bytes, decode);
 }
 
-std::string Invalid(const std::string& what) {
-    return "Invalid MD3 file: " + what;
-}
-
 } // namespace
 
 void TFileMD3::Reserve(int64_t count, int64_t recordSize) {
@@ -197,11 +193,11 @@ void TFileMD3::Reserve(int64_t count, int64_t recordSize) {
         throw Exception("Range check error");
     }
     if (count > kMaxArrayBytes / recordSize) {
-        throw Exception(Invalid("a count asks for more than 256 MiB of records."));
+        throw Exception("Invalid MD3 file: a count asks for more than 256 MiB of records.");
     }
     const int64_t bytes = count * recordSize;
     if (bytes > kMaxTotalBytes - allocated_) {
-        throw Exception(Invalid("its counts ask for more than 1 GiB of records in all."));
+        throw Exception("Invalid MD3 file: its counts ask for more than 1 GiB of records in all.");
     }
     allocated_ += bytes;
 }
@@ -229,7 +225,7 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         throw Exception("Range check error");
     }
     if (Header.NumSurfaces > kMaxSurfaces) {
-        throw Exception(Invalid("it has more than 4096 surfaces."));
+        throw Exception("Invalid MD3 file: it has more than 4096 surfaces.");
     }
     MeshData.resize(static_cast<size_t>(Header.NumSurfaces));
     for (TMD3MeshData& surface : MeshData) {

@@ -2,6 +2,7 @@
 // holds after an error.
 
 #include "import/import_md3.h"
+#include "import/md3/normal.h"
 #include "md3_writer.h"
 #include "scene_fixture.h"
 
