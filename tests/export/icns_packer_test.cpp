@@ -1,4 +1,4 @@
-#include "export/icns_packer.h"
+#include "export/icns/packer.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,3 +1,4 @@
+#include "export/icns/elements.h"
 #include "export/icns_writer.h"
 #include "export/icon_fixture.h"
 #include "platform/vx/bitmap.h"

@@ -1,4 +1,4 @@
-#include "export/sized_bitmap.h"
+#include "export/shared/sized_bitmap.h"
 
 #include "platform/vx/canvas.h"
 

@@ -1,6 +1,6 @@
-#include "export/j2k_main_header.h"
+#include "export/jpeg2000/main_header.h"
 
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/error.h"
 #include "platform/byte_order.h"
 
 #include <cstddef>

@@ -1,6 +1,8 @@
-#include "export/jpeg2000.h"
+#include "export/jpeg2000/encoder.h"
 
-#include "export/j2k_codestream.h"
+#include "export/jpeg2000/boxes.h"
+#include "export/jpeg2000/codestream.h"
+#include "export/jpeg2000/error.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"
 #include "platform/vx/openjpeg_output.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/error.h"
 
 #include <cstdint>
 

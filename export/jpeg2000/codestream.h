@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/jp2_byte_stream.h"
+#include "export/jpeg2000/byte_stream.h"
 
 #include <openjpeg.h>
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "export/jp2_byte_stream.h"
-#include "platform/exception.h"
+#include "export/jpeg2000/byte_stream.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -16,18 +13,6 @@ namespace quorvane {
 // definition, and the contiguous codestream box. The channel definition is driven by a channel
 // type per component: 1 to 6 colour 1, 2, 3 of the colour space (4 to 6 the same as 1 to 3),
 // 7 opacity, 0 none.
-
-// A failed JPEG 2000 encoding. The message is the exact text the user sees; Reason holds what
-// OpenJPEG said about the failure, when it said anything.
-class EJpeg2000Error : public Exception {
-public:
-    explicit EJpeg2000Error(const std::string& message, std::string reason = {})
-        : Exception(message), reason_(std::move(reason)) {}
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string reason_;
-};
 
 enum class Jp2ColorSpace : uint32_t { Unknown = 0, SRGB = 1, Gray = 2, SYCC = 3 };
 

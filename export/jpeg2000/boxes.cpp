@@ -1,4 +1,6 @@
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/boxes.h"
+
+#include "export/jpeg2000/error.h"
 
 #include <algorithm>
 

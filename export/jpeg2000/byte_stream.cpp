@@ -1,4 +1,4 @@
-#include "export/jp2_byte_stream.h"
+#include "export/jpeg2000/byte_stream.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "export/j2k_codestream.h"
+#include "export/jpeg2000/codestream.h"
 
-#include "export/j2k_main_header.h"
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/error.h"
+#include "export/jpeg2000/main_header.h"
 #include "platform/vx/openjpeg_output.h"
 
 #include <algorithm>
