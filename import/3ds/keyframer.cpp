@@ -1,5 +1,7 @@
 #include "import/3ds/keyframer.h"
 
+#include "import/3ds/record_slots.h"
+
 namespace quorvane {
 
 TKeyFramer::~TKeyFramer() {
@@ -7,22 +9,10 @@ TKeyFramer::~TKeyFramer() {
 }
 
 void TKeyFramer::ClearLists() {
-    for (auto& mesh : KFMeshes) {
-        ReleaseKFMesh(mesh);
-    }
-    KFMeshes.clear();
-    for (auto& omni : KFOmnis) {
-        ReleaseKFOmni(omni);
-    }
-    KFOmnis.clear();
-    for (auto& spot : KFSpots) {
-        ReleaseKFSpot(spot);
-    }
-    KFSpots.clear();
-    for (auto& camera : KFCameras) {
-        ReleaseKFCamera(camera);
-    }
-    KFCameras.clear();
+    ReleaseAll(KFMeshes, ReleaseKFMesh);
+    ReleaseAll(KFOmnis, ReleaseKFOmni);
+    ReleaseAll(KFSpots, ReleaseKFSpot);
+    ReleaseAll(KFCameras, ReleaseKFCamera);
     ReleaseKFAmbient(KFAmbient);
 }
 

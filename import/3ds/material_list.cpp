@@ -2,7 +2,7 @@
 
 #include "import/3ds/database.h"
 #include "import/3ds/file.h"
-#include "platform/exception.h"
+#include "import/3ds/record_slots.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -14,10 +14,7 @@ TMaterialList::~TMaterialList() {
 }
 
 void TMaterialList::ClearList() {
-    for (auto& item : items_) {
-        ReleaseMaterial(item);
-    }
-    items_.clear();
+    ReleaseAll(items_, ReleaseMaterial);
 }
 
 int32_t TMaterialList::GetCount() {
@@ -29,20 +26,9 @@ int32_t TMaterialList::GetCount() {
 }
 
 TMaterial3DS* TMaterialList::GetMaterial(int32_t index) {
-    if (GetCount() == 0) {
-        return nullptr;
-    }
-    if (index < 0 || index >= GetCount()) {
-        throw EListError(index);
-    }
-    auto& slot = items_[static_cast<size_t>(index)];
-    if (!slot) {
-        // A failed read leaves the slot empty.
-        auto material =
-            std::make_unique<TMaterial3DS>(GetMaterialByIndex(source_, source_.Database(), index));
-        slot = std::move(material);
-    }
-    return slot.get();
+    GetCount();
+    return SlotRecord(items_, index,
+                      [&] { return GetMaterialByIndex(source_, source_.Database(), index); });
 }
 
 TMaterial3DS* TMaterialList::GetMaterialByName(const std::string& name) {

@@ -1,7 +1,7 @@
 #include "import/3ds/object_list.h"
 
 #include "import/3ds/file.h"
-#include "platform/exception.h"
+#include "import/3ds/record_slots.h"
 
 #include <algorithm>
 
@@ -12,22 +12,10 @@ TObjectList::~TObjectList() {
 }
 
 void TObjectList::ClearLists() {
-    for (auto& mesh : meshes_) {
-        ReleaseMesh(mesh);
-    }
-    meshes_.clear();
-    for (auto& light : OmniLights) {
-        ReleaseLight(light);
-    }
-    OmniLights.clear();
-    for (auto& light : SpotLights) {
-        ReleaseLight(light);
-    }
-    SpotLights.clear();
-    for (auto& camera : Cameras) {
-        ReleaseCamera(camera);
-    }
-    Cameras.clear();
+    ReleaseAll(meshes_, ReleaseMesh);
+    ReleaseAll(OmniLights, ReleaseLight);
+    ReleaseAll(SpotLights, ReleaseLight);
+    ReleaseAll(Cameras, ReleaseCamera);
 }
 
 int32_t TObjectList::GetMeshCount() {
@@ -39,19 +27,12 @@ int32_t TObjectList::GetMeshCount() {
 }
 
 TMesh3DS* TObjectList::GetMesh(int32_t index) {
-    if (GetMeshCount() == 0) {
-        return nullptr;
-    }
-    if (index < 0 || index >= GetMeshCount()) {
-        throw EListError(index);
-    }
-    auto& slot = meshes_[static_cast<size_t>(index)];
-    if (!slot) {
-        auto mesh = std::make_unique<TMesh3DS>();
-        GetMeshByIndex(*mesh, source_, source_.Database(), index);
-        slot = std::move(mesh);
-    }
-    return slot.get();
+    GetMeshCount();
+    return SlotRecord(meshes_, index, [&] {
+        TMesh3DS mesh;
+        GetMeshByIndex(mesh, source_, source_.Database(), index);
+        return mesh;
+    });
 }
 
 } // namespace quorvane
