@@ -2,14 +2,13 @@
 // placement, materials and textures, the model node's size, and what holds after an error.
 
 #include "import/3ds/errors.h"
+#include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
-#include "model_3ds.h"
 #include "scene_fixture.h"
+#include "temp_folder.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -424,19 +423,12 @@ void WriteTga(const fs::path& path) {
     // 2 x 1 pixels, 24 bits, uncompressed.
     const uint8_t bytes[] = {0, 0, 2, 0, 0,  0, 0,   0, 0, 0, 0,   0,
                              2, 0, 1, 0, 24, 0, 255, 0, 0, 0, 255, 0};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    test::WriteWhole(path, {reinterpret_cast<const char*>(bytes), sizeof bytes});
 }
 
 class Import3DSTextures : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "import3ds-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        models_ = root_ / "models";
-        fs::create_directories(models_ / "maps");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directories(models_ / "maps"); }
 
     // Imports meshes that all use one material with the given map name.
     void ImportTextured(ImportScene& s, const std::string& mapName, int meshes = 1) {
@@ -450,15 +442,16 @@ protected:
                (models_ / "model.3ds").string());
     }
 
-    fs::path root_;
-    fs::path models_;
+    test::TempFolder folder_;
+    const fs::path& root_ = folder_.Path();
+    const fs::path models_ = root_ / "models";
 };
 
 TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
     WriteTga(models_ / "tex.tga");
     WriteTga(models_ / "maps" / "wood.tga");
     WriteTga(root_ / "outside.tga");
-    std::ofstream(models_ / "broken.tga") << "not an image";
+    test::WriteWhole(models_ / "broken.tga", "not an image");
     fs::create_directory(models_ / "folder.tga");
     struct Case {
         std::string map;

@@ -2,8 +2,8 @@
 // holds after an error.
 
 #include "import/import_md3.h"
+#include "import/md3/md3_writer.h"
 #include "import/md3/normal.h"
-#include "md3_writer.h"
 #include "scene_fixture.h"
 
 #include <cstdlib>

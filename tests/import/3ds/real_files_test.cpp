@@ -1,15 +1,15 @@
-// 3DS files that no one here wrote, from the Debian packages assimp-testmodels and glmark2-data
-// (scripts/test installs them). The expected meshes and faces were taken with another reader.
+// The 3DS reader on files that no one here wrote (tests/import/real_models.h).
 
 #include "import/3ds/errors.h"
 #include "import/3ds/file.h"
+#include "import/real_models.h"
 #include "platform/streams.h"
+#include "platform/text.h"
 #include "reader_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,48 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ErrorOf;
-
-const fs::path kAssimpModels = "/usr/share/assimp/models";
-const fs::path kGlmarkModels = "/usr/share/glmark2/models";
-
-// Faces of each mesh, in file order.
-const std::map<fs::path, std::vector<int>> kExpected = {
-    {kAssimpModels / "3DS/CameraRollAnim.3ds", {12}},
-    {kAssimpModels / "3DS/CameraRollAnimWithChildObject.3ds", {12, 12}},
-    {kAssimpModels / "3DS/RotatingCube.3DS", {12}},
-    {kAssimpModels / "3DS/TargetCameraAnim.3ds", {12}},
-    {kAssimpModels / "3DS/cube_with_diffuse_texture.3DS", {12}},
-    {kAssimpModels / "3DS/cube_with_specular_texture.3DS", {12}},
-    {kAssimpModels / "3DS/cubes_with_alpha.3DS", {12, 12, 12, 12, 12}},
-    {kAssimpModels / "3DS/fels.3ds", {768}},
-    {kAssimpModels / "3DS/test1.3ds", {12, 12, 12, 12, 12, 12, 12, 12, 12}},
-    {kGlmarkModels / "asteroid-high.3ds", {48000}},
-    {kGlmarkModels / "asteroid-low.3ds", {480}},
-    {kGlmarkModels / "cat.3ds", {14348}},
-    {kGlmarkModels / "cube.3ds", {12}},
-    {kGlmarkModels / "horse.3ds", {7172}},
-};
-
-const char* kInstallHint = " is missing: install assimp-testmodels and glmark2-data "
-                           "(scripts/test installs them)";
-
-bool Is3DS(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".3ds";
-}
-
-std::vector<fs::path> FilesUnder(const fs::path& folder, bool only3DS) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && (!only3DS || Is3DS(entry.path()))) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using test::kAssimpModels;
+using test::kModelsInstallHint;
 
 struct Opened {
     explicit Opened(const fs::path& path) {
@@ -71,15 +31,19 @@ struct Opened {
 };
 
 TEST(RealFiles, EveryModelLoadsWithTheExpectedMeshesAndFaces) {
-    for (const auto& [path, faces] : kExpected) {
+    for (const auto& [name, model] : test::kReal3DSModels) {
+        if (!model.error.empty()) {
+            continue; // InvalidFilesGiveAClearError reads it
+        }
+        const fs::path path = test::kPackagedModels / name;
         SCOPED_TRACE(path.string());
-        ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+        ASSERT_TRUE(fs::exists(path)) << path << kModelsInstallHint;
         Opened opened(path);
         TObjectList& objects = opened.file.Objects();
-        ASSERT_EQ(objects.GetMeshCount(), static_cast<int32_t>(faces.size()));
-        for (size_t i = 0; i < faces.size(); ++i) {
+        ASSERT_EQ(objects.GetMeshCount(), static_cast<int32_t>(model.faces.size()));
+        for (size_t i = 0; i < model.faces.size(); ++i) {
             const TMesh3DS& mesh = *objects.GetMesh(static_cast<int32_t>(i));
-            EXPECT_EQ(mesh.FaceCount, faces[i]) << mesh.Name;
+            EXPECT_EQ(mesh.FaceCount, model.faces[i]) << mesh.Name;
             ASSERT_EQ(mesh.Faces.size(), mesh.FaceCount);
             for (const TFace3DS& face : mesh.Faces) {
                 ASSERT_LT(std::max({face.V1, face.V2, face.V3}), mesh.VertexCount) << mesh.Name;
@@ -91,20 +55,9 @@ TEST(RealFiles, EveryModelLoadsWithTheExpectedMeshesAndFaces) {
     }
 }
 
-TEST(RealFiles, TheTableCoversEveryModelInThePackages) {
-    for (const fs::path& folder : {kAssimpModels, kGlmarkModels}) {
-        ASSERT_TRUE(fs::is_directory(folder)) << folder << kInstallHint;
-        for (const fs::path& path : FilesUnder(folder, true)) {
-            if (path.parent_path().filename() != "invalid") {
-                EXPECT_EQ(kExpected.count(path), 1u) << path << " has no expected values";
-            }
-        }
-    }
-}
-
 TEST(RealFiles, MaterialsAndTheirMapsByName) {
     const fs::path path = kAssimpModels / "3DS/test1.3ds";
-    ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+    ASSERT_TRUE(fs::exists(path)) << path << kModelsInstallHint;
     Opened opened(path);
     TMaterialList& materials = opened.file.Materials();
     ASSERT_EQ(materials.GetCount(), 3);
@@ -119,9 +72,9 @@ TEST(RealFiles, MaterialsAndTheirMapsByName) {
 // Broken files end in the reader's error or the stream's, never in a crash or a hang.
 TEST(RealFiles, InvalidFilesGiveAClearError) {
     const fs::path folder = kAssimpModels / "invalid";
-    ASSERT_TRUE(fs::is_directory(folder)) << folder << kInstallHint;
+    ASSERT_TRUE(fs::is_directory(folder)) << folder << kModelsInstallHint;
     int models = 0;
-    for (const fs::path& path : FilesUnder(folder, false)) {
+    for (const fs::path& path : test::FilesUnder(folder)) {
         SCOPED_TRACE(path.string());
         TMemoryStream stream;
         stream.LoadFromFile(path.string());
@@ -132,7 +85,7 @@ TEST(RealFiles, InvalidFilesGiveAClearError) {
             EXPECT_EQ(file.Objects().GetMeshCount(), 0);
             EXPECT_EQ(file.Materials().GetCount(), 0);
         });
-        if (Is3DS(path)) {
+        if (LowerExtension(path.string()) == ".3ds") {
             ++models;
             EXPECT_TRUE(error == test::kStreamReadError || error.rfind("E3DSError: ", 0) == 0)
                 << error;
@@ -145,7 +98,7 @@ TEST(RealFiles, InvalidFilesGiveAClearError) {
 
 TEST(RealFiles, EveryPrefixOfAModelEndsInALoadOrAClearError) {
     const fs::path path = kAssimpModels / "3DS/cube_with_diffuse_texture.3DS";
-    ASSERT_TRUE(fs::exists(path)) << path << kInstallHint;
+    ASSERT_TRUE(fs::exists(path)) << path << kModelsInstallHint;
     TMemoryStream whole;
     whole.LoadFromFile(path.string());
     const std::vector<uint8_t> bytes = whole.TakeBytes();
