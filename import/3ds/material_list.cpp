@@ -27,8 +27,10 @@ int32_t TMaterialList::GetCount() {
 
 TMaterial3DS* TMaterialList::GetMaterial(int32_t index) {
     GetCount();
-    return SlotRecord(items_, index,
-                      [&] { return GetMaterialByIndex(source_, source_.Database(), index); });
+    return SlotRecord(items_, index, [&] {
+        return std::make_unique<TMaterial3DS>(
+            GetMaterialByIndex(source_, source_.Database(), index));
+    });
 }
 
 TMaterial3DS* TMaterialList::GetMaterialByName(const std::string& name) {

@@ -29,8 +29,8 @@ int32_t TObjectList::GetMeshCount() {
 TMesh3DS* TObjectList::GetMesh(int32_t index) {
     GetMeshCount();
     return SlotRecord(meshes_, index, [&] {
-        TMesh3DS mesh;
-        GetMeshByIndex(mesh, source_, source_.Database(), index);
+        auto mesh = std::make_unique<TMesh3DS>();
+        GetMeshByIndex(*mesh, source_, source_.Database(), index);
         return mesh;
     });
 }

@@ -20,8 +20,9 @@ void ReleaseAll(std::vector<std::unique_ptr<Record>>& list,
     list.clear();
 }
 
-// The record of slot index, which read() makes on the slot's first access (a read that raises
-// leaves the slot empty). Null when there are no slots; an index outside them raises EListError.
+// The record of slot index, which read() makes (as an owning pointer) on the slot's first
+// access; a read that raises leaves the slot empty. Null when there are no slots; an index
+// outside them raises EListError.
 template <class Record, class Read>
 Record* SlotRecord(std::vector<std::unique_ptr<Record>>& slots, int32_t index, Read read) {
     if (slots.empty()) {
@@ -32,7 +33,7 @@ Record* SlotRecord(std::vector<std::unique_ptr<Record>>& slots, int32_t index, R
     }
     auto& slot = slots[static_cast<size_t>(index)];
     if (!slot) {
-        slot = std::make_unique<Record>(read());
+        slot = read();
     }
     return slot.get();
 }
