@@ -15,24 +15,10 @@
 #include <string>
 #include <typeinfo>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::BoxTriangle;
-using test::ChunkWriter;
-using test::ExpectNear3;
-using test::ImportScene;
-using test::MaterialSpec;
-using test::MeshSpec;
-using test::MessageOf;
-using test::Model3DS;
-using test::NormalOf;
-using test::PlaceOf;
-using test::PositionOf;
-using test::SizeOf;
-using test::WriteMaterial;
-using test::WriteMesh;
 
 const std::string kInvalidChunk = const3ds::error3ds_invalid_chunk;
 
@@ -150,7 +136,7 @@ TEST(Import3DS, FlatMeshGetsADepthOfOneHundredthTimesTheScale) {
     ExpectNear3(SizeOf(mesh), {1, 0.5f, 0.001f});
     ExpectNear3(PlaceOf(mesh), {0, 0, 0});
     for (const TdxTexVertexNormal& v : mesh.Data().Vertices()) {
-        EXPECT_NEAR(v.z, -0.5f, test::kTolerance);
+        EXPECT_NEAR(v.z, -0.5f, kTolerance);
     }
     EXPECT_EQ(mesh.TagString(), "mesh");
     EXPECT_EQ(mesh.Align(), dxScale);
@@ -330,7 +316,7 @@ TEST(Import3DS, FlatXOrYGivesNoNaN) {
         ImportScene s;
         Import(s, Model3DS({m}));
         for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
-            EXPECT_NEAR(axis == 0 ? v.x : v.y, -0.5f, test::kTolerance);
+            EXPECT_NEAR(axis == 0 ? v.x : v.y, -0.5f, kTolerance);
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
         }
         for (float size : SizeOf(s.Mesh(0))) {
@@ -423,7 +409,7 @@ void WriteTga(const fs::path& path) {
     // 2 x 1 pixels, 24 bits, uncompressed.
     const uint8_t bytes[] = {0, 0, 2, 0, 0,  0, 0,   0, 0, 0, 0,   0,
                              2, 0, 1, 0, 24, 0, 255, 0, 0, 0, 255, 0};
-    test::WriteWhole(path, {reinterpret_cast<const char*>(bytes), sizeof bytes});
+    WriteWhole(path, {reinterpret_cast<const char*>(bytes), sizeof bytes});
 }
 
 class Import3DSTextures : public testing::Test {
@@ -442,7 +428,7 @@ protected:
                (models_ / "model.3ds").string());
     }
 
-    test::TempFolder folder_;
+    TempFolder folder_;
     const fs::path& root_ = folder_.Path();
     const fs::path models_ = root_ / "models";
 };
@@ -451,7 +437,7 @@ TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
     WriteTga(models_ / "tex.tga");
     WriteTga(models_ / "maps" / "wood.tga");
     WriteTga(root_ / "outside.tga");
-    test::WriteWhole(models_ / "broken.tga", "not an image");
+    WriteWhole(models_ / "broken.tga", "not an image");
     fs::create_directory(models_ / "folder.tga");
     struct Case {
         std::string map;
@@ -516,4 +502,4 @@ TEST_F(Import3DSTextures, WithoutATextureListMeshesKeepTheirColourAlone) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -21,12 +21,10 @@
 #include <set>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ImportScene;
-using test::MessageOf;
 
 struct Expected {
     int meshes;
@@ -86,7 +84,7 @@ const std::map<std::string, Expected> kMD3Models = {
 // Every model of the two tables, by its name in them.
 std::map<std::string, Expected> AllModels() {
     std::map<std::string, Expected> models = kMD3Models;
-    for (const auto& [name, model] : test::kReal3DSModels) {
+    for (const auto& [name, model] : kReal3DSModels) {
         const int triangles = std::accumulate(model.faces.begin(), model.faces.end(), 0);
         models[name] = {static_cast<int>(model.faces.size()), triangles, model.error};
     }
@@ -96,7 +94,7 @@ std::map<std::string, Expected> AllModels() {
 class RealModels : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        unpacked_ = std::make_unique<test::TempFolder>();
+        unpacked_ = std::make_unique<TempFolder>();
         const std::string command = "unzip -q -o /usr/share/games/openarena/baseoa/pak5-TA.pk3 "
                                     "'models/*' -d '" +
                                     unpacked_->Path().string() + "'";
@@ -109,12 +107,12 @@ protected:
         std::map<std::string, fs::path> files;
         const fs::path& unpacked = unpacked_->Path();
         const std::pair<fs::path, fs::path> roots[] = {
-            {test::kAssimpModels, test::kPackagedModels},
-            {test::kGlmarkModels, test::kPackagedModels},
+            {kAssimpModels, kPackagedModels},
+            {kGlmarkModels, kPackagedModels},
             {unpacked / "models", unpacked},
         };
         for (const auto& [root, base] : roots) {
-            for (const fs::path& path : test::FilesUnder(root)) {
+            for (const fs::path& path : FilesUnder(root)) {
                 const std::string extension = LowerExtension(path.string());
                 if (extension == ".3ds" || extension == ".md3") {
                     files[path.lexically_relative(base).string()] = path;
@@ -134,10 +132,10 @@ protected:
         }
     }
 
-    static std::unique_ptr<test::TempFolder> unpacked_;
+    static std::unique_ptr<TempFolder> unpacked_;
 };
 
-std::unique_ptr<test::TempFolder> RealModels::unpacked_;
+std::unique_ptr<TempFolder> RealModels::unpacked_;
 
 TEST_F(RealModels, TheTableNamesEveryModelFile) {
     std::set<std::string> found;
@@ -172,10 +170,10 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
         EXPECT_NEAR(std::max({node[0], node[1], node[2]}), 1.0f, 1e-5f);
         int outside = 0;
         for (TdxMesh* mesh : meshes) {
-            const auto size = test::SizeOf(*mesh);
-            const auto place = test::PlaceOf(*mesh);
+            const auto size = SizeOf(*mesh);
+            const auto place = PlaceOf(*mesh);
             for (const TdxTexVertexNormal& v : mesh->Data().Vertices()) {
-                const auto local = test::PositionOf(v);
+                const auto local = PositionOf(v);
                 for (int axis = 0; axis < 3; ++axis) {
                     const float inNode = place[axis] + local[axis] * size[axis];
                     outside += std::fabs(local[axis]) > 0.5f + 1e-5f ||
@@ -189,7 +187,7 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
 
 TEST_F(RealModels, Test1GetsItsThreeTextures) {
     ImportScene s;
-    Import(s, test::kAssimpModels / "3DS/test1.3ds");
+    Import(s, kAssimpModels / "3DS/test1.3ds");
     std::set<std::string> names;
     for (int i = 0; i < s.bitmaps->Bitmaps().Count(); ++i) {
         const TdxBitmapStream& item = s.bitmaps->Bitmaps().Items(i);
@@ -206,4 +204,4 @@ TEST_F(RealModels, Test1GetsItsThreeTextures) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

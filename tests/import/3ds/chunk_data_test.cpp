@@ -9,12 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::ChunkWriter;
-using test::ErrorOf;
-using test::LoadedFile;
 
 // A file whose root holds the one chunk that body writes; Chunk() is that chunk.
 struct OneChunk : LoadedFile {
@@ -191,20 +187,20 @@ TEST(ChunkData, CountsBeyondTheStreamRaiseBeforeAllocating) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LooseChunk loose(c.chunk);
-        EXPECT_EQ(ErrorOf([&] { ReadChunkData(loose.file, loose.chunk); }), test::kStreamReadError);
+        EXPECT_EQ(ErrorOf([&] { ReadChunkData(loose.file, loose.chunk); }), kStreamReadError);
     }
 }
 
 TEST(ChunkData, RecordIsAttachedBeforeItsFieldsAreRead) {
     OneChunk one(InRoot([](ChunkWriter& w) { w.Begin(POINT_ARRAY).U16(4).Zeros(12).End(); }));
-    EXPECT_EQ(ErrorOf([&] { one.Read(); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { one.Read(); }), kStreamReadError);
     // The chunk keeps what was read until it is freed with the tree.
     ASSERT_NE(ChunkRecord<TPointArray3DS>(one.Chunk()), nullptr);
     EXPECT_EQ(ChunkRecord<TPointArray3DS>(one.Chunk())->Count, 4);
 
     // A name record appears only once its text is whole.
     LooseChunk name([](ChunkWriter& w) { w.Begin(MAT_NAME).Raw({'a'}).End(); });
-    EXPECT_EQ(ErrorOf([&] { ReadChunkData(name.file, name.chunk); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { ReadChunkData(name.file, name.chunk); }), kStreamReadError);
     EXPECT_EQ(name.chunk.Data, nullptr);
 }
 
@@ -326,18 +322,18 @@ TEST(PrimitiveReads, StringsOfAnyLength) {
     EXPECT_EQ(longName.file.ReadByte(), 'z');
 
     Primitives unterminated({'a', 'b', 'c'});
-    EXPECT_EQ(ErrorOf([&] { unterminated.file.ReadString3DS(); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { unterminated.file.ReadString3DS(); }), kStreamReadError);
 }
 
 TEST(PrimitiveReads, FixedSizesRaiseAtTheEnd) {
     Primitives bytes({0xFE, 0xFF, 0x01, 0x80});
     EXPECT_EQ(bytes.file.ReadShort(), -2);
     EXPECT_EQ(bytes.file.ReadWord(), 0x8001);
-    EXPECT_EQ(ErrorOf([&] { bytes.file.ReadByte(); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { bytes.file.ReadByte(); }), kStreamReadError);
     EXPECT_EQ(ErrorOf([&] { bytes.file.ReadData(0, nullptr); }), "");
 
     Primitives three({1, 2, 3});
-    EXPECT_EQ(ErrorOf([&] { three.file.ReadCardinal(); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { three.file.ReadCardinal(); }), kStreamReadError);
 }
 
 // The flag bits choose which of the five values follow the frame and the flags.
@@ -403,4 +399,4 @@ TEST(ChunkData, TracksReadAKeyHeaderAndAValuePerKey) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -11,12 +11,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::ChunkWriter;
-using test::ErrorOf;
-using test::LoadedFile;
 
 // "TAG@position(children ...)" with the tag in hexadecimal.
 std::string Describe(const TChunk3DS& chunk) {
@@ -162,14 +158,14 @@ TEST(ChunkTree, TruncatedFilesRaiseStreamReadError) {
         SCOPED_TRACE(cut);
         auto stream = w.Stream(cut);
         TFile3DS file;
-        EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), test::kStreamReadError);
+        EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), kStreamReadError);
     }
     // A root claiming more than the file holds fails after the last real chunk, which stays read.
     ChunkWriter longer;
     longer.Begin(M3DMAGIC).Leaf(MDATA).EndWithSize(static_cast<uint32_t>(bytes.size()) + 100);
     auto stream = longer.Stream();
     TFile3DS file;
-    EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), kStreamReadError);
     EXPECT_EQ(Describe(*file.Database().RootChunk), "4D4D@0(3D3D@6)");
 }
 
@@ -182,7 +178,7 @@ TEST(ChunkTree, BytesAfterTheRootAreNeverRead) {
 
 // A leaf must move the reading forward by a skip that a signed 32-bit seek can make.
 TEST(ChunkTree, LeafSizesThatCannotMoveForwardAreInvalid) {
-    const std::string invalid = test::Reader3DSError(const3ds::error3ds_invalid_chunk);
+    const std::string invalid = Reader3DSError(const3ds::error3ds_invalid_chunk);
     struct Case {
         uint32_t size;
         std::string error;
@@ -227,7 +223,7 @@ TEST(ChunkTree, NestingIsBoundedAtSixtyFourLevels) {
     auto stream = nested(65).Stream();
     TFile3DS file;
     EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }),
-              test::Reader3DSError(const3ds::error3ds_invalid_chunk));
+              Reader3DSError(const3ds::error3ds_invalid_chunk));
 }
 
 TEST(ChunkTree, ManySiblingsLoadAndReleaseWithoutDeepRecursion) {
@@ -350,8 +346,8 @@ TEST(KeyframerPass, TruncatedNodeHeaderFailsTheLoad) {
     w.End().End().End().End(); // flags and parent missing
     auto stream = w.Stream();
     TFile3DS file;
-    EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { file.LoadFromStream(*stream); }), kStreamReadError);
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::ChunkWriter;
-using test::ErrorOf;
-using test::LoadedFile;
 
 std::unique_ptr<TChunk3DS> NewChunk(uint16_t tag) {
     std::unique_ptr<TChunk3DS> chunk;
@@ -216,7 +212,7 @@ TEST(NamedLists, ReadErrorLeavesTheListDirtyWithTheEntriesSoFar) {
     TDatabase3DS& db = loaded.file.Database();
     loaded.stream->SetSize(second + 6 + 2); // the file changes behind the reader: "Bee" is cut
 
-    EXPECT_EQ(ErrorOf([&] { UpdateNamedObjectList(loaded.file, db); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { UpdateNamedObjectList(loaded.file, db); }), kStreamReadError);
     EXPECT_TRUE(db.ObjectsDirty);
     ASSERT_EQ(db.NamedObjects->Count, 2);
     EXPECT_EQ(db.NamedObjects->List[0].Name, "A");
@@ -226,7 +222,7 @@ TEST(NamedLists, ReadErrorLeavesTheListDirtyWithTheEntriesSoFar) {
 TEST(Queries, RefuseDatabasesWithoutOrWithTheWrongRoot) {
     TFile3DS empty;
     EXPECT_EQ(ErrorOf([&] { GetChunkByIndex(empty, empty.Database(), 0); }),
-              test::Reader3DSError(const3ds::error3ds_invalid_database));
+              Reader3DSError(const3ds::error3ds_invalid_database));
     EXPECT_EQ(empty.Materials().GetCount(), 0);
     EXPECT_EQ(empty.Objects().GetMeshCount(), 0);
 
@@ -234,7 +230,7 @@ TEST(Queries, RefuseDatabasesWithoutOrWithTheWrongRoot) {
     w.Begin(0x4949).Zeros(10).End();
     LoadedFile other(w);
     EXPECT_EQ(ErrorOf([&] { GetChunkByIndex(other.file, other.file.Database(), 0); }),
-              test::Reader3DSError(const3ds::error3ds_wrong_database));
+              Reader3DSError(const3ds::error3ds_wrong_database));
 }
 
 TEST(Messages, AreTheExactTexts) {
@@ -258,4 +254,4 @@ TEST(Messages, AreTheExactTexts) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

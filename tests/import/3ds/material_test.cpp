@@ -19,11 +19,8 @@ void PrintTo(const TRGB3DS& c, std::ostream* out) {
     *out << "(" << c.R << ", " << c.G << ", " << c.B << ")";
 }
 
+namespace test {
 namespace {
-
-using test::ChunkWriter;
-using test::ErrorOf;
-using test::LoadedFile;
 
 using Body = std::function<void(ChunkWriter&)>;
 
@@ -347,7 +344,7 @@ TEST(MaterialFlags, AutomaticReflectionFromItsFlags) {
 }
 
 TEST(MaterialEntries, UnknownSubChunksAreInvalid) {
-    const std::string invalid = test::Reader3DSError(const3ds::error3ds_invalid_chunk);
+    const std::string invalid = Reader3DSError(const3ds::error3ds_invalid_chunk);
     struct Case {
         const char* name;
         Body body;
@@ -374,7 +371,7 @@ TEST(MaterialEntries, ReadingAnotherChunkIsInvalid) {
     w.Begin(M3DMAGIC).Begin(MDATA).Leaf(MAT_DIFFUSE).End().End();
     LoadedFile loaded(w);
     EXPECT_EQ(ErrorOf([&] { ReadMatEntryChunk(loaded.file, *loaded.Root().FirstChild); }),
-              test::Reader3DSError(const3ds::error3ds_invalid_chunk));
+              Reader3DSError(const3ds::error3ds_invalid_chunk));
 }
 
 TEST(MaterialList, CountsIndexesAndNames) {
@@ -408,7 +405,7 @@ TEST(MaterialList, FailedReadKeepsNoRecord) {
         [](ChunkWriter& w) { w.Name(MAT_NAME, "Good"); },
     }));
     TMaterialList& list = loaded.file.Materials();
-    const std::string invalid = test::Reader3DSError(const3ds::error3ds_invalid_chunk);
+    const std::string invalid = Reader3DSError(const3ds::error3ds_invalid_chunk);
     EXPECT_EQ(ErrorOf([&] { list.GetMaterial(0); }), invalid);
     EXPECT_EQ(ErrorOf([&] { list.GetMaterial(0); }), invalid); // read again, not half kept
     EXPECT_EQ(list.GetMaterial(1)->Name, "Good");
@@ -425,4 +422,5 @@ TEST(MaterialList, FileWithoutMaterials) {
 }
 
 } // namespace
+} // namespace test
 } // namespace quorvane

@@ -9,12 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::ChunkWriter;
-using test::ErrorOf;
-using test::LoadedFile;
 
 using Body = std::function<void(ChunkWriter&)>;
 
@@ -158,7 +154,7 @@ TEST(Meshes, DeeperTriangleMeshCountsButRaisesWrongObject) {
     TObjectList& objects = loaded.file.Objects();
     ASSERT_EQ(objects.GetMeshCount(), 2);
     EXPECT_EQ(objects.GetMesh(0)->Name, "First");
-    const std::string wrongObject = test::Reader3DSError(const3ds::error3ds_wrong_object);
+    const std::string wrongObject = Reader3DSError(const3ds::error3ds_wrong_object);
     EXPECT_EQ(ErrorOf([&] { objects.GetMesh(1); }), wrongObject);
 
     // The read by index clears the caller's mesh first ...
@@ -247,20 +243,20 @@ TEST(Meshes, MoreMaterialGroupsThanTheCountHoldsAreInvalid) {
         w.End();
     })));
     EXPECT_EQ(ErrorOf([&] { loaded.file.Objects().GetMesh(0); }),
-              test::Reader3DSError(const3ds::error3ds_invalid_chunk));
+              Reader3DSError(const3ds::error3ds_invalid_chunk));
 }
 
 TEST(Meshes, DatabaseChecksOfTheReadByIndex) {
     TMesh3DS mesh;
     TFile3DS empty;
     EXPECT_EQ(ErrorOf([&] { GetMeshByIndex(mesh, empty, empty.Database(), 0); }),
-              test::Reader3DSError(const3ds::error3ds_invalid_database));
+              Reader3DSError(const3ds::error3ds_invalid_database));
 
     ChunkWriter library;
     library.Begin(MLIBMAGIC).Begin(MAT_ENTRY).Name(MAT_NAME, "m").End().End();
     LoadedFile loaded(library);
     EXPECT_EQ(ErrorOf([&] { GetMeshByIndex(mesh, loaded.file, loaded.file.Database(), 0); }),
-              test::Reader3DSError(const3ds::error3ds_wrong_database));
+              Reader3DSError(const3ds::error3ds_wrong_database));
 
     LoadedFile model(Model(TriObject("Only", kTriangle)));
     for (int32_t index : {1, 5, -1}) {
@@ -275,7 +271,7 @@ TEST(Meshes, TruncatedMeshDataRaisesStreamReadError) {
     ChunkWriter w = Model(TriObject("Cut", kTriangle));
     LoadedFile loaded(w);
     loaded.stream->SetSize(w.Bytes().size() - 3); // the file changes behind the reader
-    EXPECT_EQ(ErrorOf([&] { loaded.file.Objects().GetMesh(0); }), test::kStreamReadError);
+    EXPECT_EQ(ErrorOf([&] { loaded.file.Objects().GetMesh(0); }), kStreamReadError);
 }
 
 TEST(MeshArrays, InitAllocAndRelease) {
@@ -309,4 +305,4 @@ TEST(MeshArrays, InitAllocAndRelease) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

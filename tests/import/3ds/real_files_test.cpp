@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ErrorOf;
-using test::kAssimpModels;
-using test::kModelsInstallHint;
 
 struct Opened {
     explicit Opened(const fs::path& path) {
@@ -31,11 +28,11 @@ struct Opened {
 };
 
 TEST(RealFiles, EveryModelLoadsWithTheExpectedMeshesAndFaces) {
-    for (const auto& [name, model] : test::kReal3DSModels) {
+    for (const auto& [name, model] : kReal3DSModels) {
         if (!model.error.empty()) {
             continue; // InvalidFilesGiveAClearError reads it
         }
-        const fs::path path = test::kPackagedModels / name;
+        const fs::path path = kPackagedModels / name;
         SCOPED_TRACE(path.string());
         ASSERT_TRUE(fs::exists(path)) << path << kModelsInstallHint;
         Opened opened(path);
@@ -74,7 +71,7 @@ TEST(RealFiles, InvalidFilesGiveAClearError) {
     const fs::path folder = kAssimpModels / "invalid";
     ASSERT_TRUE(fs::is_directory(folder)) << folder << kModelsInstallHint;
     int models = 0;
-    for (const fs::path& path : test::FilesUnder(folder)) {
+    for (const fs::path& path : FilesUnder(folder)) {
         SCOPED_TRACE(path.string());
         TMemoryStream stream;
         stream.LoadFromFile(path.string());
@@ -87,10 +84,9 @@ TEST(RealFiles, InvalidFilesGiveAClearError) {
         });
         if (LowerExtension(path.string()) == ".3ds") {
             ++models;
-            EXPECT_TRUE(error == test::kStreamReadError || error.rfind("E3DSError: ", 0) == 0)
-                << error;
+            EXPECT_TRUE(error == kStreamReadError || error.rfind("E3DSError: ", 0) == 0) << error;
         } else {
-            EXPECT_TRUE(error.empty() || error == test::kStreamReadError) << error;
+            EXPECT_TRUE(error.empty() || error == kStreamReadError) << error;
         }
     }
     EXPECT_GT(models, 0);
@@ -116,7 +112,7 @@ TEST(RealFiles, EveryPrefixOfAModelEndsInALoadOrAClearError) {
                 file.Materials().GetMaterial(i);
             }
         });
-        ASSERT_TRUE(error.empty() || error == test::kStreamReadError ||
+        ASSERT_TRUE(error.empty() || error == kStreamReadError ||
                     error.rfind("E3DSError: ", 0) == 0)
             << length << ": " << error;
         failed += error.empty() ? 0 : 1;
@@ -125,4 +121,4 @@ TEST(RealFiles, EveryPrefixOfAModelEndsInALoadOrAClearError) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

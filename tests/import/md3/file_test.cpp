@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::Md3Surface;
-using test::Md3Writer;
 
 std::string Text(const auto& chars) {
     return std::string(chars.data());
@@ -87,10 +84,10 @@ TEST(FileMD3, DoesNotConsultOffsetsThatTheLayoutImplies) {
     const Case cases[] = {
         {"Ident", false, 0},
         {"Version", false, 4},
-        {"OfsFrames", false, test::kMd3OfsFrames},
-        {"OfsTags", false, test::kMd3OfsTags},
-        {"OfsSurfaces", false, test::kMd3OfsSurfaces},
-        {"OfsShaders", true, test::kSurfOfsShaders},
+        {"OfsFrames", false, kMd3OfsFrames},
+        {"OfsTags", false, kMd3OfsTags},
+        {"OfsSurfaces", false, kMd3OfsSurfaces},
+        {"OfsShaders", true, kSurfOfsShaders},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -132,7 +129,7 @@ TEST(FileMD3, NoSurfacesReadsHeaderFramesAndTags) {
 TEST(FileMD3, SurfaceWithoutEndOffsetMakesTheNextOneReadTheSameBytes) {
     Md3Writer w = TwoSurfaceFile();
     std::vector<uint8_t> bytes = w.Bytes();
-    Md3Writer::Patch(bytes, w.SurfaceStart(0) + test::kSurfOfsEnd, 0);
+    Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsEnd, 0);
     TFileMD3 file;
     file.LoadFromStream(*Md3Writer::StreamOf(bytes));
     ASSERT_EQ(file.MeshData.size(), 2u);
@@ -146,7 +143,7 @@ TEST(FileMD3, MissingDataStaysZero) {
         SCOPED_TRACE("texture coordinates beyond the end of the file");
         Md3Writer w = TwoSurfaceFile();
         std::vector<uint8_t> bytes = w.Bytes();
-        Md3Writer::Patch(bytes, w.SurfaceStart(0) + test::kSurfOfsST, 1 << 20);
+        Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsST, 1 << 20);
         TFileMD3 file;
         file.LoadFromStream(*Md3Writer::StreamOf(bytes));
         ASSERT_EQ(file.MeshData[0].TexCoords.size(), 3u);
@@ -160,7 +157,7 @@ TEST(FileMD3, MissingDataStaysZero) {
         SCOPED_TRACE("vertices before the start of the file");
         Md3Writer w = TwoSurfaceFile();
         std::vector<uint8_t> bytes = w.Bytes();
-        Md3Writer::Patch(bytes, w.SurfaceStart(0) + test::kSurfOfsXYZNormal, -100000);
+        Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsXYZNormal, -100000);
         TFileMD3 file;
         file.LoadFromStream(*Md3Writer::StreamOf(bytes));
         ASSERT_EQ(file.MeshData[0].Vertices.size(), 6u);
@@ -193,7 +190,7 @@ TEST(FileMD3, MissingDataStaysZero) {
 // holds as they stand (the first surface's vertices run on into the surfaces after it) and the
 // rest zero.
 TEST(FileMD3, CountsBeyondTheFileGiveWholeArraysOfZeros) {
-    const std::vector<uint8_t> bytes = test::OverclaimingMd3();
+    const std::vector<uint8_t> bytes = OverclaimingMd3();
     TFileMD3 file;
     file.LoadFromStream(*Md3Writer::StreamOf(bytes));
     ASSERT_EQ(file.MeshData.size(), 3u);
@@ -238,21 +235,21 @@ TEST(FileMD3, ChecksCountsBeforeSizingArrays) {
         const char* error;
     };
     const Case cases[] = {
-        {"negative NumFrames", false, test::kMd3NumFrames, -1, "Range check error"},
-        {"negative NumSurfaces", false, test::kMd3NumSurfaces, -3, "Range check error"},
-        {"negative NumTags", false, test::kMd3NumTags, -1, "Range check error"},
-        {"negative NumShaders", true, test::kSurfNumShaders, -1, "Range check error"},
-        {"negative NumTriangles", true, test::kSurfNumTriangles, -1, "Range check error"},
-        {"negative NumVerts", true, test::kSurfNumVerts, -2, "Range check error"},
-        {"negative surface NumFrames", true, test::kSurfNumFrames, -1, "Range check error"},
-        {"frames beyond 256 MiB", false, test::kMd3NumFrames, 5'000'000, kArrayTooLarge},
-        {"tags beyond 256 MiB", false, test::kMd3NumTags, 2'000'000, kArrayTooLarge},
-        {"triangles beyond 256 MiB", true, test::kSurfNumTriangles, 23'000'000, kArrayTooLarge},
-        {"vertex frames beyond 256 MiB", true, test::kSurfNumFrames, 0x10000000, kArrayTooLarge},
-        {"vertex count that wraps 32 bits", true, test::kSurfNumFrames, 0x55555556, kArrayTooLarge},
-        {"4097 surfaces", false, test::kMd3NumSurfaces, 4097,
+        {"negative NumFrames", false, kMd3NumFrames, -1, "Range check error"},
+        {"negative NumSurfaces", false, kMd3NumSurfaces, -3, "Range check error"},
+        {"negative NumTags", false, kMd3NumTags, -1, "Range check error"},
+        {"negative NumShaders", true, kSurfNumShaders, -1, "Range check error"},
+        {"negative NumTriangles", true, kSurfNumTriangles, -1, "Range check error"},
+        {"negative NumVerts", true, kSurfNumVerts, -2, "Range check error"},
+        {"negative surface NumFrames", true, kSurfNumFrames, -1, "Range check error"},
+        {"frames beyond 256 MiB", false, kMd3NumFrames, 5'000'000, kArrayTooLarge},
+        {"tags beyond 256 MiB", false, kMd3NumTags, 2'000'000, kArrayTooLarge},
+        {"triangles beyond 256 MiB", true, kSurfNumTriangles, 23'000'000, kArrayTooLarge},
+        {"vertex frames beyond 256 MiB", true, kSurfNumFrames, 0x10000000, kArrayTooLarge},
+        {"vertex count that wraps 32 bits", true, kSurfNumFrames, 0x55555556, kArrayTooLarge},
+        {"4097 surfaces", false, kMd3NumSurfaces, 4097,
          "Invalid MD3 file: it has more than 4096 surfaces."},
-        {"many surfaces", false, test::kMd3NumSurfaces, 0x7FFFFFFF,
+        {"many surfaces", false, kMd3NumSurfaces, 0x7FFFFFFF,
          "Invalid MD3 file: it has more than 4096 surfaces."},
     };
     for (const Case& c : cases) {
@@ -271,9 +268,9 @@ TEST(FileMD3, RefusesArraysBeyondOneGibibyteInAll) {
     w.AddSurface("huge").positions = {{1, 2, 3}};
     std::vector<uint8_t> bytes = w.Bytes();
     const size_t at = w.SurfaceStart(0);
-    Md3Writer::Patch(bytes, at + test::kSurfNumShaders, 3'947'580);    // 256 MiB - 16
-    Md3Writer::Patch(bytes, at + test::kSurfNumTriangles, 22'369'621); // 256 MiB - 4
-    Md3Writer::Patch(bytes, at + test::kSurfNumVerts, 33'554'432);     // 256 MiB, twice
+    Md3Writer::Patch(bytes, at + kSurfNumShaders, 3'947'580);    // 256 MiB - 16
+    Md3Writer::Patch(bytes, at + kSurfNumTriangles, 22'369'621); // 256 MiB - 4
+    Md3Writer::Patch(bytes, at + kSurfNumVerts, 33'554'432);     // 256 MiB, twice
     EXPECT_EQ(LoadError(bytes), kArraysTooLarge);
 }
 
@@ -281,14 +278,14 @@ TEST(FileMD3, NegativeTagCountWithoutFramesAsksForNothing) {
     Md3Writer w;
     w.frames = 0;
     std::vector<uint8_t> bytes = w.Bytes();
-    Md3Writer::Patch(bytes, test::kMd3NumTags, -1);
+    Md3Writer::Patch(bytes, kMd3NumTags, -1);
     EXPECT_EQ(LoadError(bytes), "");
 }
 
 TEST(FileMD3, ArraysReadBeforeAnErrorAreKept) {
     Md3Writer w = TwoSurfaceFile();
     std::vector<uint8_t> bytes = w.Bytes();
-    Md3Writer::Patch(bytes, w.SurfaceStart(1) + test::kSurfNumVerts, -1);
+    Md3Writer::Patch(bytes, w.SurfaceStart(1) + kSurfNumVerts, -1);
     TFileMD3 file;
     EXPECT_THROW(file.LoadFromStream(*Md3Writer::StreamOf(bytes)), Exception);
     ASSERT_EQ(file.MeshData.size(), 2u);
@@ -297,4 +294,4 @@ TEST(FileMD3, ArraysReadBeforeAnErrorAreKept) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test
