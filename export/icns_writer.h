@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/streams.h"
-
-#include <cstdint>
 #include <string>
 
 namespace quorvane {
@@ -17,17 +14,5 @@ class TvxBitmap;
 void SaveIcnsFile(const TvxBitmap& bitmap16, const TvxBitmap& bitmap32, const TvxBitmap& bitmap48,
                   const TvxBitmap& bitmap128, const TvxBitmap& bitmap256,
                   const std::string& fileName);
-
-// The image element followed by the mask element of one size: "is32"/"s8mk",
-// "il32"/"l8mk", "ih32"/"h8mk", "it32"/"t8mk".
-TMemoryStream EncodeIcnsElement16(const TvxBitmap& source);
-TMemoryStream EncodeIcnsElement32(const TvxBitmap& source);
-TMemoryStream EncodeIcnsElement48(const TvxBitmap& source);
-TMemoryStream EncodeIcnsElement128(const TvxBitmap& source);
-// The "ic08" element: the 256 x 256 image as a JP2 file.
-TMemoryStream EncodeIcnsElement256(const TvxBitmap& source);
-
-// Writes value most significant byte first, with one stream write.
-void WriteBigEndian32(TStream& stream, uint32_t value);
 
 } // namespace quorvane

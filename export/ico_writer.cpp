@@ -1,7 +1,9 @@
 #include "export/ico_writer.h"
 
-#include "export/sized_bitmap.h"
+#include "export/shared/sized_bitmap.h"
 #include "platform/byte_order.h"
+#include "platform/color.h"
+#include "platform/streams.h"
 #include "platform/vx/bitmap.h"
 #include "platform/vx/straight_color.h"
 
@@ -69,6 +71,20 @@ void WriteDirectoryEntry(TStream& stream, int size, uint32_t bytes, uint32_t off
     WriteLE32(stream, offset);
 }
 
+// Writes count premultiplied pixels (bytes red, green, blue, alpha) with one stream write as
+// straight pixels in the bytes blue, green, red, alpha.
+void WriteBgraRow(TStream& stream, const uint8_t* row, int count) {
+    std::vector<uint8_t> out(static_cast<size_t>(count) * 4);
+    for (int x = 0; x < count; ++x, row += 4) {
+        const uint8_t a = row[3];
+        const uint32_t rgba = StraightColor(row[0], a) | StraightColor(row[1], a) << 8 |
+                              StraightColor(row[2], a) << 16 | static_cast<uint32_t>(a) << 24;
+        const uint32_t le = HostToLE32(SwapColorRB(rgba));
+        std::memcpy(out.data() + 4 * x, &le, 4);
+    }
+    stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+}
+
 void WriteDib(TStream& stream, const TvxBitmap& source, int size) {
     const SizedBitmap bitmap(source, size);
     const auto side = static_cast<uint32_t>(size);
@@ -112,18 +128,6 @@ TMemoryStream EncodePng(const TvxBitmap& source) {
 }
 
 } // namespace
-
-void WriteBgraRow(TStream& stream, const uint8_t* row, int count) {
-    std::vector<uint8_t> out(static_cast<size_t>(count) * 4);
-    for (int x = 0; x < count; ++x, row += 4) {
-        const uint8_t a = row[3];
-        const uint32_t rgba = StraightColor(row[0], a) | StraightColor(row[1], a) << 8 |
-                              StraightColor(row[2], a) << 16 | static_cast<uint32_t>(a) << 24;
-        const uint32_t le = HostToLE32(SwapRedBlue(rgba));
-        std::memcpy(out.data() + 4 * x, &le, 4);
-    }
-    stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
-}
 
 void SaveIcoFile(const TvxBitmap* bitmap16, const TvxBitmap* bitmap32, const TvxBitmap* bitmap48,
                  const TvxBitmap* bitmap64, const TvxBitmap* bitmap128, const TvxBitmap* bitmap256,

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/color.h"
-#include "platform/streams.h"
-
-#include <cstdint>
 #include <string>
 
 namespace quorvane {
@@ -18,15 +14,5 @@ class TvxBitmap;
 void SaveIcoFile(const TvxBitmap* bitmap16, const TvxBitmap* bitmap32, const TvxBitmap* bitmap48,
                  const TvxBitmap* bitmap64, const TvxBitmap* bitmap128, const TvxBitmap* bitmap256,
                  const std::string& fileName);
-
-// Writes count premultiplied pixels (bytes red, green, blue, alpha) with one stream write as
-// straight pixels in the bytes blue, green, red, alpha.
-void WriteBgraRow(TStream& stream, const uint8_t* row, int count);
-
-// A pixel held as a little-endian value of the bytes red, green, blue, alpha, with its bytes 0
-// and 2 exchanged: blue, green, red, alpha (the exchange of SwapColorRB).
-constexpr uint32_t SwapRedBlue(uint32_t pixel) {
-    return SwapColorRB(pixel);
-}
 
 } // namespace quorvane

@@ -7,9 +7,9 @@
 // input. So are inputs of more than 4096 surfaces, which the reader refuses before reading them.
 // The unit tests cover those limits.
 
-#include "import/file_md3.h"
 #include "import/import_md3.h"
-#include "import/little_endian.h"
+#include "import/md3/file.h"
+#include "platform/byte_order.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"

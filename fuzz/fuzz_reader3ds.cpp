@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a 3DS file, reads every chunk's data, every mesh and every material.
 // Errors of the reader are expected; anything else (a crash, a leak, a hang) is a finding.
 
-#include "import/chunkdata3ds.h"
-#include "import/file3ds.h"
+#include "import/3ds/chunk_data.h"
+#include "import/3ds/file.h"
 #include "platform/streams.h"
 
 #include <cstdint>

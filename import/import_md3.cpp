@@ -1,16 +1,16 @@
 #include "import/import_md3.h"
 
-#include "import/file_md3.h"
-#include "import/import_frame.h"
-#include "import/mesh_placement.h"
-#include "import/model_box.h"
+#include "import/md3/file.h"
+#include "import/md3/normal.h"
+#include "import/shared/import_frame.h"
+#include "import/shared/mesh_placement.h"
+#include "import/shared/model_box.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/streams.h"
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace quorvane {
 
@@ -42,33 +42,8 @@ std::string SurfaceName(const TMD3MeshHeader& header) {
     return std::string(name.data(), length);
 }
 
-// The angle that a normal byte stands for, in steps of 2 pi / 255, rounded to a float.
-double Angle(uint8_t b) {
-    constexpr double step = 2 * std::numbers::pi / 255;
-    return static_cast<float>(b * step);
-}
-
-// DecodeMD3Normal from the cosines and sines of the 256 angles, worked out once per import.
-class NormalDecoder {
-public:
-    NormalDecoder() {
-        for (int b = 0; b < 256; ++b) {
-            cos_[b] = std::cos(Angle(static_cast<uint8_t>(b)));
-            sin_[b] = std::sin(Angle(static_cast<uint8_t>(b)));
-        }
-    }
-    TdxVector operator()(uint8_t b0, uint8_t b1) const {
-        return {static_cast<float>(cos_[b1] * sin_[b0]), static_cast<float>(sin_[b1] * sin_[b0]),
-                static_cast<float>(cos_[b0])};
-    }
-
-private:
-    double cos_[256];
-    double sin_[256];
-};
-
 // The surface's mesh arrays, positions still in file units.
-void BuildSurface(const TMD3MeshData& surface, const NormalDecoder& decodeNormal,
+void BuildSurface(const TMD3MeshData& surface, const MD3NormalDecoder& decodeNormal,
                   std::vector<TdxTexVertexNormal>& vertices, std::vector<uint32_t>& indices) {
     const size_t vertexCount = static_cast<size_t>(surface.MeshHeader.NumVerts);
     for (const TMD3Face& face : surface.Triangles) {
@@ -125,13 +100,6 @@ void CheckMeshSizes(const TFileMD3& reader) {
 
 } // namespace
 
-TdxVector DecodeMD3Normal(uint8_t b0, uint8_t b1) {
-    const double lat = Angle(b1);
-    const double lng = Angle(b0);
-    return {static_cast<float>(std::cos(lat) * std::sin(lng)),
-            static_cast<float>(std::sin(lat) * std::sin(lng)), static_cast<float>(std::cos(lng))};
-}
-
 void ImportMD3Model(const std::string& /*FileName*/, TdxBitmapList* BitmapList, TStream& Stream,
                     TdxDummy* Owner3D, TdxObject* /*Extra*/) {
     TImportFrame frame(*Owner3D, BitmapList);
@@ -158,7 +126,7 @@ void ImportMD3Model(const std::string& /*FileName*/, TdxBitmapList* BitmapList, 
     Owner3D->SetHeight(std::fabs(modelBox.Extent(1)) * g);
     Owner3D->SetDepth(std::fabs(modelBox.Extent(2)) * g);
 
-    const NormalDecoder decodeNormal;
+    const MD3NormalDecoder decodeNormal;
     for (const TMD3MeshData& surface : reader.MeshData) {
         std::vector<TdxTexVertexNormal> vertices;
         std::vector<uint32_t> indices;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/dx/vector.h"
-
-#include <cstdint>
 #include <string>
 
 namespace quorvane {
@@ -27,9 +24,5 @@ class TdxObject;
 // under the node.
 void ImportMD3Model(const std::string& FileName, TdxBitmapList* BitmapList, TStream& Stream,
                     TdxDummy* Owner3D, TdxObject* Extra);
-
-// The unit normal that an MD3 vertex packs in two bytes: b1 is the latitude and b0 the
-// longitude, in steps of 2 pi / 255.
-TdxVector DecodeMD3Normal(uint8_t b0, uint8_t b1);
 
 } // namespace quorvane

@@ -8,7 +8,7 @@
 #include "app/widgets/track_bar.h"
 #include "export/icns_writer.h"
 #include "export/ico_writer.h"
-#include "export/jpeg2000.h"
+#include "export/jpeg2000/encoder.h"
 #include "platform/dx/dummy.h"
 #include "platform/streams.h"
 #include "platform/vx/bitmap.h"

@@ -19,7 +19,7 @@
 
 #include "import/import_3ds.h"
 #include "import/import_md3.h"
-#include "import/md3_writer.h"
+#include "import/md3/md3_writer.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"

@@ -1,6 +1,6 @@
 // Loading a large 3DS model from memory and reading every mesh and material of it.
 
-#include "import/file3ds.h"
+#include "import/3ds/file.h"
 #include "platform/streams.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,8 @@
-#include "export/icns_writer.h"
+#include "export/icns/elements.h"
 #include "export/icon_fixture.h"
-#include "export/j2k_main_header.h"
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/boxes.h"
+#include "export/jpeg2000/error.h"
+#include "export/jpeg2000/main_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/icns_packer.h"
+#include "export/icns/packer.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -64,7 +64,9 @@ Bytes AllByteValues() {
 
 Bytes PackedAllByteValues() {
     const Bytes values = AllByteValues();
-    Bytes out{0x7F};
+    Bytes out;
+    out.reserve(values.size() + 4);
+    out.push_back(0x7F);
     out.insert(out.end(), values.begin(), values.begin() + 128);
     out.push_back(0x7E);
     out.insert(out.end(), values.begin() + 128, values.begin() + 255);

@@ -1,8 +1,10 @@
+#include "export/icns/elements.h"
 #include "export/icns_writer.h"
 #include "export/icon_fixture.h"
 #include "platform/vx/bitmap.h"
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -118,8 +120,10 @@ TEST(EncodeIcnsElement, WritesStraightColoursAndTheAlphaAsMask) {
     for (const Case& c : cases) {
         const auto bitmap = MakeIcon(c.size, static_cast<uint32_t>(c.size));
         TMemoryStream stream = c.encode(*bitmap);
-        Bytes file = {'i', 'c', 'n', 's', 0, 0, 0, 0};
-        file.insert(file.end(), stream.Memory(), stream.Memory() + stream.Size());
+        // The element in a file of its own: "icns", the length, the element.
+        Bytes file(8 + static_cast<size_t>(stream.Size()));
+        std::copy_n("icns", 4, file.begin());
+        std::copy_n(stream.Memory(), stream.Size(), file.begin() + 8);
         file[7] = static_cast<uint8_t>(file.size());
         file[6] = static_cast<uint8_t>(file.size() >> 8);
         file[5] = static_cast<uint8_t>(file.size() >> 16);

@@ -150,7 +150,9 @@ inline ToolResult RunTool(const std::string& command) {
 }
 
 inline std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted = "'";
+    quoted.append(path.string()).append("'");
+    return quoted;
 }
 
 // What Pillow read from an icon file: what it printed (the sizes the file lists) and the image

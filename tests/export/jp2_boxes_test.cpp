@@ -1,5 +1,6 @@
 #include "export/icon_fixture.h"
-#include "export/jp2_boxes.h"
+#include "export/jpeg2000/boxes.h"
+#include "export/jpeg2000/error.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "export/icon_fixture.h"
-#include "export/jpeg2000.h"
+#include "export/jpeg2000/encoder.h"
 #include "platform/streams.h"
 
 #include <QImage>

@@ -1,39 +1,24 @@
 // Importing 3DS models: vertex splitting by smoothing groups, texture coordinates, boxes and
 // placement, materials and textures, the model node's size, and what holds after an error.
 
-#include "import/errors3ds.h"
+#include "import/3ds/errors.h"
+#include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
-#include "model_3ds.h"
 #include "scene_fixture.h"
+#include "temp_folder.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::BoxTriangle;
-using test::ChunkWriter;
-using test::ExpectNear3;
-using test::ImportScene;
-using test::MaterialSpec;
-using test::MeshSpec;
-using test::MessageOf;
-using test::Model3DS;
-using test::NormalOf;
-using test::PlaceOf;
-using test::PositionOf;
-using test::SizeOf;
-using test::WriteMaterial;
-using test::WriteMesh;
 
 const std::string kInvalidChunk = const3ds::error3ds_invalid_chunk;
 
@@ -151,7 +136,7 @@ TEST(Import3DS, FlatMeshGetsADepthOfOneHundredthTimesTheScale) {
     ExpectNear3(SizeOf(mesh), {1, 0.5f, 0.001f});
     ExpectNear3(PlaceOf(mesh), {0, 0, 0});
     for (const TdxTexVertexNormal& v : mesh.Data().Vertices()) {
-        EXPECT_NEAR(v.z, -0.5f, test::kTolerance);
+        EXPECT_NEAR(v.z, -0.5f, kTolerance);
     }
     EXPECT_EQ(mesh.TagString(), "mesh");
     EXPECT_EQ(mesh.Align(), dxScale);
@@ -331,7 +316,7 @@ TEST(Import3DS, FlatXOrYGivesNoNaN) {
         ImportScene s;
         Import(s, Model3DS({m}));
         for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
-            EXPECT_NEAR(axis == 0 ? v.x : v.y, -0.5f, test::kTolerance);
+            EXPECT_NEAR(axis == 0 ? v.x : v.y, -0.5f, kTolerance);
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
         }
         for (float size : SizeOf(s.Mesh(0))) {
@@ -424,19 +409,12 @@ void WriteTga(const fs::path& path) {
     // 2 x 1 pixels, 24 bits, uncompressed.
     const uint8_t bytes[] = {0, 0, 2, 0, 0,  0, 0,   0, 0, 0, 0,   0,
                              2, 0, 1, 0, 24, 0, 255, 0, 0, 0, 255, 0};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    WriteWhole(path, {reinterpret_cast<const char*>(bytes), sizeof bytes});
 }
 
 class Import3DSTextures : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "import3ds-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        models_ = root_ / "models";
-        fs::create_directories(models_ / "maps");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directories(models_ / "maps"); }
 
     // Imports meshes that all use one material with the given map name.
     void ImportTextured(ImportScene& s, const std::string& mapName, int meshes = 1) {
@@ -450,15 +428,16 @@ protected:
                (models_ / "model.3ds").string());
     }
 
-    fs::path root_;
-    fs::path models_;
+    TempFolder folder_;
+    const fs::path& root_ = folder_.Path();
+    const fs::path models_ = root_ / "models";
 };
 
 TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
     WriteTga(models_ / "tex.tga");
     WriteTga(models_ / "maps" / "wood.tga");
     WriteTga(root_ / "outside.tga");
-    std::ofstream(models_ / "broken.tga") << "not an image";
+    WriteWhole(models_ / "broken.tga", "not an image");
     fs::create_directory(models_ / "folder.tga");
     struct Case {
         std::string map;
@@ -523,4 +502,4 @@ TEST_F(Import3DSTextures, WithoutATextureListMeshesKeepTheirColourAlone) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -2,7 +2,8 @@
 // holds after an error.
 
 #include "import/import_md3.h"
-#include "md3_writer.h"
+#include "import/md3/md3_writer.h"
+#include "import/md3/normal.h"
 #include "scene_fixture.h"
 
 #include <cstdlib>
@@ -14,18 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
-
-using test::ExpectNear3;
-using test::ImportScene;
-using test::Md3Surface;
-using test::Md3Writer;
-using test::MessageOf;
-using test::NormalOf;
-using test::PlaceOf;
-using test::PositionOf;
-using test::SizeOf;
 
 void Import(ImportScene& s, const std::vector<uint8_t>& bytes) {
     ImportMD3Model("model.md3", s.bitmaps, *Md3Writer::StreamOf(bytes), s.node, nullptr);
@@ -94,7 +85,7 @@ TEST(ImportMD3, SurfacesArePlacedAroundTheModelCentre) {
     // The meshes follow the node's size from now on.
     s.node->SetWidth(2);
     ExpectNear3(PlaceOf(s.Mesh(1)), {0.75f, 0, 0});
-    EXPECT_NEAR(s.Mesh(1).Width(), 0.5f, test::kTolerance);
+    EXPECT_NEAR(s.Mesh(1).Width(), 0.5f, kTolerance);
 }
 
 TEST(ImportMD3, DecodesPackedNormalsInStepsOf255ths) {
@@ -261,8 +252,8 @@ TEST(ImportMD3, FlatAxesGiveNoNaN) {
     for (const TdxTexVertexNormal& v : s.Mesh(0).Data().Vertices()) {
         EXPECT_GE(v.x, -0.5f);
         EXPECT_LE(v.x, 0.5f);
-        EXPECT_NEAR(v.y, -0.5f, test::kTolerance);
-        EXPECT_NEAR(v.z, -0.5f, test::kTolerance);
+        EXPECT_NEAR(v.y, -0.5f, kTolerance);
+        EXPECT_NEAR(v.z, -0.5f, kTolerance);
     }
     for (float size : SizeOf(s.Mesh(0))) {
         EXPECT_TRUE(std::isfinite(size));
@@ -275,7 +266,7 @@ TEST(ImportMD3, SurfaceWithoutFramesGivesZeroVertices) {
     Md3Writer w;
     AddTriangle(w);
     std::vector<uint8_t> bytes = w.Bytes();
-    Md3Writer::Patch(bytes, w.SurfaceStart(0) + test::kSurfNumFrames, 0);
+    Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfNumFrames, 0);
     Import(s, bytes);
     const auto& v = s.Mesh(0).Data().Vertices();
     ASSERT_EQ(v.size(), 3u);
@@ -310,7 +301,7 @@ TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
         {"index equal to the vertex count", 3, 0, 0, badIndex, 1},
         {"negative index", -1, 0, 0, badIndex, 1},
         {"index far beyond", 1 << 30, 0, 0, badIndex, 1},
-        {"negative surface count", 0, test::kMd3NumSurfaces, -1, "Range check error", 0},
+        {"negative surface count", 0, kMd3NumSurfaces, -1, "Range check error", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,9 +371,9 @@ TEST(ImportMD3, RefusesMeshesBeyondTheImportsLimits) {
         std::string error;
     };
     const Case cases[] = {
-        {"vertices", test::kSurfNumVerts, 524'289,
+        {"vertices", kSurfNumVerts, 524'289,
          "Invalid MD3 file: its surfaces have more than 1048576 vertices in all."},
-        {"triangles", test::kSurfNumTriangles, 524'289,
+        {"triangles", kSurfNumTriangles, 524'289,
          "Invalid MD3 file: its surfaces have more than 1048576 triangles in all."},
     };
     for (const Case& c : cases) {
@@ -445,7 +436,7 @@ long PeakGrowthKiB(const std::function<void()>& work) {
 // one triangle and three vertices: the import reads the file as it stands, with zeros where the
 // counts ask for more, and its memory follows the 668 bytes of the file, not the counts.
 TEST(ImportMD3, CountsThatClaimMuchCostWhatTheFileHolds) {
-    const std::vector<uint8_t> bytes = test::OverclaimingMd3();
+    const std::vector<uint8_t> bytes = OverclaimingMd3();
     ASSERT_EQ(bytes.size(), 668u);
     ImportScene s;
     Import(s, bytes);
@@ -470,4 +461,4 @@ TEST(ImportMD3, CountsThatClaimMuchCostWhatTheFileHolds) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test

@@ -1,26 +1,30 @@
-// Importing every 3DS model of the assimp-testmodels and glmark2-data packages and every MD3
-// model of OpenArena's pak5-TA.pk3: mesh and triangle counts as another reader counts them,
-// the model normalised into the unit cube, and test1.3ds with its three textures.
+// Importing every 3DS model of the assimp-testmodels and glmark2-data packages
+// (tests/import/real_models.h) and every MD3 model of OpenArena's pak5-TA.pk3: mesh and triangle
+// counts as another reader counts them, the model normalised into the unit cube, and test1.3ds
+// with its three textures.
 
 #include "import/import_3ds.h"
 #include "import/import_md3.h"
+#include "import/real_models.h"
 #include "platform/streams.h"
+#include "platform/text.h"
 #include "scene_fixture.h"
+#include "temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <set>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ImportScene;
-using test::MessageOf;
 
 struct Expected {
     int meshes;
@@ -28,24 +32,9 @@ struct Expected {
     std::string error; // "" for a model that imports
 };
 
-// Meshes and triangles as assimp 5 counts them ("assimp info -r"). The two hand models hold
-// tags only: assimp refuses them, here they make an empty model.
-const std::map<std::string, Expected> kModels = {
-    {"assimp/models/3DS/CameraRollAnim.3ds", {1, 12, ""}},
-    {"assimp/models/3DS/CameraRollAnimWithChildObject.3ds", {2, 24, ""}},
-    {"assimp/models/3DS/RotatingCube.3DS", {1, 12, ""}},
-    {"assimp/models/3DS/TargetCameraAnim.3ds", {1, 12, ""}},
-    {"assimp/models/3DS/cube_with_diffuse_texture.3DS", {1, 12, ""}},
-    {"assimp/models/3DS/cube_with_specular_texture.3DS", {1, 12, ""}},
-    {"assimp/models/3DS/cubes_with_alpha.3DS", {5, 60, ""}},
-    {"assimp/models/3DS/fels.3ds", {1, 768, ""}},
-    {"assimp/models/3DS/test1.3ds", {9, 108, ""}},
-    {"assimp/models/invalid/empty.3ds", {0, 0, "Stream read error"}},
-    {"glmark2/models/asteroid-high.3ds", {1, 48000, ""}},
-    {"glmark2/models/asteroid-low.3ds", {1, 480, ""}},
-    {"glmark2/models/cat.3ds", {1, 14348, ""}},
-    {"glmark2/models/cube.3ds", {1, 12, ""}},
-    {"glmark2/models/horse.3ds", {1, 7172, ""}},
+// The MD3 models' meshes and triangles as assimp 5 counts them ("assimp info -r"). The two hand
+// models hold tags only: assimp refuses them, here they make an empty model.
+const std::map<std::string, Expected> kMD3Models = {
     {"models/dpoints/a_blue.md3", {1, 88, ""}},
     {"models/dpoints/a_red.md3", {1, 88, ""}},
     {"models/dpoints/a_white.md3", {1, 88, ""}},
@@ -92,38 +81,41 @@ const std::map<std::string, Expected> kModels = {
     {"models/weapons/vulcan/vulcan_hand.md3", {0, 0, ""}},
 };
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+// Every model of the two tables, by its name in them.
+std::map<std::string, Expected> AllModels() {
+    std::map<std::string, Expected> models = kMD3Models;
+    for (const auto& [name, model] : kReal3DSModels) {
+        const int triangles = std::accumulate(model.faces.begin(), model.faces.end(), 0);
+        models[name] = {static_cast<int>(model.faces.size()), triangles, model.error};
+    }
+    return models;
 }
 
 class RealModels : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "import-md3-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        unpacked_ = pattern;
+        unpacked_ = std::make_unique<TempFolder>();
         const std::string command = "unzip -q -o /usr/share/games/openarena/baseoa/pak5-TA.pk3 "
                                     "'models/*' -d '" +
-                                    unpacked_.string() + "'";
+                                    unpacked_->Path().string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    static void TearDownTestSuite() { fs::remove_all(unpacked_); }
+    static void TearDownTestSuite() { unpacked_.reset(); }
 
     // Every model file of the three sets, by its name in the table.
     static std::map<std::string, fs::path> Files() {
         std::map<std::string, fs::path> files;
+        const fs::path& unpacked = unpacked_->Path();
         const std::pair<fs::path, fs::path> roots[] = {
-            {"/usr/share/assimp/models", "/usr/share"},
-            {"/usr/share/glmark2/models", "/usr/share"},
-            {unpacked_ / "models", unpacked_},
+            {kAssimpModels, kPackagedModels},
+            {kGlmarkModels, kPackagedModels},
+            {unpacked / "models", unpacked},
         };
         for (const auto& [root, base] : roots) {
-            for (const auto& entry : fs::recursive_directory_iterator(root)) {
-                const std::string ext = Lower(entry.path().extension().string());
-                if (entry.is_regular_file() && (ext == ".3ds" || ext == ".md3")) {
-                    files[entry.path().lexically_relative(base).string()] = entry.path();
+            for (const fs::path& path : FilesUnder(root)) {
+                const std::string extension = LowerExtension(path.string());
+                if (extension == ".3ds" || extension == ".md3") {
+                    files[path.lexically_relative(base).string()] = path;
                 }
             }
         }
@@ -133,17 +125,17 @@ protected:
     static void Import(ImportScene& s, const fs::path& path) {
         TMemoryStream stream;
         stream.LoadFromFile(path.string());
-        if (Lower(path.extension().string()) == ".md3") {
+        if (LowerExtension(path.string()) == ".md3") {
             ImportMD3Model(path.string(), s.bitmaps, stream, s.node, nullptr);
         } else {
             Import3DSModel(path.string(), s.bitmaps, stream, s.node, nullptr);
         }
     }
 
-    static fs::path unpacked_;
+    static std::unique_ptr<TempFolder> unpacked_;
 };
 
-fs::path RealModels::unpacked_;
+std::unique_ptr<TempFolder> RealModels::unpacked_;
 
 TEST_F(RealModels, TheTableNamesEveryModelFile) {
     std::set<std::string> found;
@@ -151,17 +143,18 @@ TEST_F(RealModels, TheTableNamesEveryModelFile) {
         found.insert(name);
     }
     std::set<std::string> listed;
-    for (const auto& [name, expected] : kModels) {
+    for (const auto& [name, expected] : AllModels()) {
         listed.insert(name);
     }
     EXPECT_EQ(found, listed);
 }
 
 TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
+    const std::map<std::string, Expected> models = AllModels();
     for (const auto& [name, path] : Files()) {
         SCOPED_TRACE(name);
-        const auto expected = kModels.find(name);
-        ASSERT_NE(expected, kModels.end());
+        const auto expected = models.find(name);
+        ASSERT_NE(expected, models.end());
         ImportScene s;
         EXPECT_EQ(MessageOf([&] { Import(s, path); }), expected->second.error);
         s.ExpectFrameClosed();
@@ -177,10 +170,10 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
         EXPECT_NEAR(std::max({node[0], node[1], node[2]}), 1.0f, 1e-5f);
         int outside = 0;
         for (TdxMesh* mesh : meshes) {
-            const auto size = test::SizeOf(*mesh);
-            const auto place = test::PlaceOf(*mesh);
+            const auto size = SizeOf(*mesh);
+            const auto place = PlaceOf(*mesh);
             for (const TdxTexVertexNormal& v : mesh->Data().Vertices()) {
-                const auto local = test::PositionOf(v);
+                const auto local = PositionOf(v);
                 for (int axis = 0; axis < 3; ++axis) {
                     const float inNode = place[axis] + local[axis] * size[axis];
                     outside += std::fabs(local[axis]) > 0.5f + 1e-5f ||
@@ -194,11 +187,11 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
 
 TEST_F(RealModels, Test1GetsItsThreeTextures) {
     ImportScene s;
-    Import(s, "/usr/share/assimp/models/3DS/test1.3ds");
+    Import(s, kAssimpModels / "3DS/test1.3ds");
     std::set<std::string> names;
     for (int i = 0; i < s.bitmaps->Bitmaps().Count(); ++i) {
         const TdxBitmapStream& item = s.bitmaps->Bitmaps().Items(i);
-        names.insert(Lower(item.Name()));
+        names.insert(LowerCaseAscii(item.Name()));
         EXPECT_GT(item.Bitmap().Width(), 0) << item.Name();
     }
     EXPECT_EQ(names, (std::set<std::string>{"cwall02.jpg", "image1.jpg", "image2.jpg"}));
@@ -211,4 +204,4 @@ TEST_F(RealModels, Test1GetsItsThreeTextures) {
 }
 
 } // namespace
-} // namespace quorvane
+} // namespace quorvane::test
