@@ -1,9 +1,11 @@
 #include "platform/dx/bitmap.h"
 
+#include "platform/dx/image_signature.h"
 #include "platform/dx/plain_tga.h"
+#include "platform/dx/qt_image.h"
+#include "platform/dx/stb_tga.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <QFile>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,17 +16,12 @@
 #include <unistd.h>
 #include <utility>
 
-// Images larger than this on a side are refused instead of allocated.
-#define STBI_MAX_DIMENSIONS (1 << 14)
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 namespace quorvane {
 
 namespace {
 
-// Image files up to this size are read whole and decoded in memory; larger ones are streamed.
-constexpr off_t kWholeFileLimit = 64 << 20;
+// Images larger than this on a side are refused instead of allocated, whatever their format.
+constexpr int kMaxSide = 1 << 14;
 
 // An open file, closed with this.
 struct FileDescriptor {
@@ -39,20 +36,17 @@ struct FileDescriptor {
     const int fd;
 };
 
-// Reads up to count bytes from the start of the file; fewer at its end or on an error.
-size_t ReadAt(int fd, uint8_t* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
+// Decodes the open file by the signature at its start: JPEG, PNG, BMP, GIF and PNM through Qt's
+// readers, anything else as a TGA image through stb_image.
+DecodedImage Decode(int fd) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        DecodedImage image;
+        image.failure = file.errorString().toStdString();
+        return image;
     }
-    return done;
+    const char* format = ImageFormatOf(file.peek(kSignatureBytes));
+    return format ? ReadQtImage(file, format, kMaxSide) : ReadStbTga(file);
 }
 
 } // namespace
@@ -117,47 +111,22 @@ void TdxBitmap::LoadFromFile(const std::string& fileName) {
     }
     struct stat info {};
     const bool regular = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode);
-    int width = 0;
-    int height = 0;
-    std::shared_ptr<uint8_t> bits;
-    if (std::optional<TgaPixels> tga;
-        regular && (tga = ReadPlainTga(file.fd, STBI_MAX_DIMENSIONS))) {
-        bits = std::shared_ptr<uint8_t>(tga->bits.release(), &std::free);
-        width = tga->width;
-        height = tga->height;
+    DecodedImage image;
+    if (std::optional<TgaPixels> tga; regular && (tga = ReadPlainTga(file.fd, kMaxSide))) {
+        image.bits = std::shared_ptr<uint8_t>(tga->bits.release(), &std::free);
+        image.width = tga->width;
+        image.height = tga->height;
     } else {
-        int channels = 0;
-        stbi_uc* pixels = nullptr;
-        if (regular && info.st_size <= kWholeFileLimit) {
-            // The whole file in one read, decoded in memory.
-            const size_t size = static_cast<size_t>(info.st_size);
-            const std::unique_ptr<stbi_uc, decltype(&std::free)> bytes(
-                static_cast<stbi_uc*>(std::malloc(size > 0 ? size : 1)), &std::free);
-            if (!bytes) {
-                throw std::bad_alloc();
-            }
-            const size_t read = ReadAt(file.fd, bytes.get(), size);
-            pixels = stbi_load_from_memory(bytes.get(), static_cast<int>(read), &width, &height,
-                                           &channels, 4);
-        } else {
-            const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(fileName.c_str(), "rb"),
-                                                               &std::fclose);
-            if (!stream) {
-                throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
-            }
-            pixels = stbi_load_from_file(stream.get(), &width, &height, &channels, 4);
-        }
-        if (!pixels) {
-            throw EdxBitmapError(
-                FormatMessage(FormatMessage("Cannot read the image \"%s\": %s", fileName),
-                              stbi_failure_reason()));
-        }
-        // The decoder's buffer becomes the pixels as it is.
-        bits = std::shared_ptr<uint8_t>(pixels, &stbi_image_free);
+        image = Decode(file.fd);
     }
-    bits_ = std::move(bits);
-    width_ = width;
-    height_ = height;
+    if (!image.bits || image.width < 1 || image.height < 1) {
+        throw EdxBitmapError(
+            FormatMessage(FormatMessage("Cannot read the image \"%s\": %s", fileName),
+                          image.failure.empty() ? std::string("empty image") : image.failure));
+    }
+    bits_ = std::move(image.bits);
+    width_ = image.width;
+    height_ = image.height;
     Changed();
 }
 

@@ -7,11 +7,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -148,6 +152,47 @@ TEST_F(TgaFiles, PixelsPastTheEndOfTheFileAreZero) {
     const uint8_t* bits = std::as_const(bitmap).Bits();
     EXPECT_EQ(std::vector<uint8_t>(bits + 12, bits + 16), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_NE(std::vector<uint8_t>(bits + 8, bits + 12), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+// Read from a pipe, a TGA file is decoded as it streams in, never from a whole copy, and gives
+// the pixels of the same bytes in a regular file: bytes the stream ends before count as zero.
+TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
+    const std::vector<TgaSpec> cases = {
+        {"24-bit", 2, 24, 4, 3},
+        {"cut inside a row", 2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5},
+        {"cut after the header, top row first", 2, 32, 2, 2, true, 0, 18},
+        {"run-length encoded, cut short", 10, 24, 3, 2, false, 0, 18 + 4 * 4},
+    };
+    const std::string pipe = temporary.filePath("pipe.tga").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const TgaSpec& spec : cases) {
+        SCOPED_TRACE(spec.name);
+        const std::vector<uint8_t> bytes = MakeTga(spec);
+        TdxBitmap fromFile;
+        fromFile.LoadFromFile(Write("image.tga", bytes));
+
+        std::thread writer([&] {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+                ::close(fd);
+            }
+        });
+        TdxBitmap fromPipe;
+        EXPECT_NO_THROW(fromPipe.LoadFromFile(pipe));
+        // Lets the writer go should the load have failed before opening the pipe.
+        const int release = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        ::close(release);
+
+        ASSERT_EQ(fromPipe.Width(), fromFile.Width());
+        ASSERT_EQ(fromPipe.Height(), fromFile.Height());
+        const uint8_t* file = std::as_const(fromFile).Bits();
+        const uint8_t* piped = std::as_const(fromPipe).Bits();
+        const size_t size = size_t(fromFile.Width()) * fromFile.Height() * 4;
+        EXPECT_EQ(std::vector<uint8_t>(piped, piped + size),
+                  std::vector<uint8_t>(file, file + size));
+    }
 }
 
 TEST_F(TgaFiles, HeadersStbImageRefusesStayErrors) {
