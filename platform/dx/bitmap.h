@@ -39,9 +39,10 @@ public:
     // bitmap's pixels are changed through Bits().
     void Assign(const TdxBitmap& source);
 
-    // Reads an image file (PNG, JPEG, TGA, BMP, GIF and others) and takes its size. Raises
-    // EdxBitmapError naming the file when it cannot be opened or decoded; the bitmap then keeps
-    // what it held.
+    // Reads an image file (JPEG, PNG, BMP, GIF, binary PNM or TGA, told apart by their content,
+    // not by the name) and takes its size. Raises EdxBitmapError naming the file when it cannot be
+    // opened or decoded, or holds no pixels or more than 16384 a side; the bitmap then keeps what
+    // it held.
     void LoadFromFile(const std::string& fileName);
 
     // Grows by one whenever the pixels are replaced; the renderer refreshes a texture made from
