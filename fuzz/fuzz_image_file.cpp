@@ -10,6 +10,7 @@
 
 #include "platform/dx/bitmap.h"
 #include "platform/dx/image_signature.h"
+#include "platform/file_descriptor.h"
 
 #include <QByteArrayView>
 #include <QImageReader>
@@ -29,20 +30,6 @@ constexpr int kQtBudgetMiB = 16;
 constexpr int64_t kTgaBudgetPixels = int64_t{4} << 20;
 constexpr int kMaxSide = 1 << 14;
 
-// The open memory file, closed with this.
-struct MemoryFile {
-    MemoryFile() : fd(::memfd_create("texture", MFD_CLOEXEC)) {}
-    ~MemoryFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-    const int fd;
-};
-
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
@@ -61,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t{data[12] | data[13] << 8} * (data[14] | data[15] << 8) > kTgaBudgetPixels) {
         return 0;
     }
-    const MemoryFile file;
-    if (file.fd < 0 || ::write(file.fd, data, size) != static_cast<ssize_t>(size)) {
+    const FileDescriptor file(::memfd_create("texture", MFD_CLOEXEC));
+    if (!file.IsOpen() || ::write(file.Get(), data, size) != static_cast<ssize_t>(size)) {
         std::abort();
     }
     TdxBitmap bitmap;
     try {
-        bitmap.LoadFromFile(file.Path());
+        bitmap.LoadFromFile("/proc/self/fd/" + std::to_string(file.Get()));
     } catch (const EdxBitmapError&) {
         return 0;
     }

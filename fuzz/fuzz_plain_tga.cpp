@@ -7,6 +7,7 @@
 // reader takes up to 16384 pixels a side).
 
 #include "platform/dx/plain_tga.h"
+#include "platform/file_descriptor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,19 +26,6 @@ using namespace quorvane;
 constexpr int64_t kBudget = int64_t{256} << 10;
 constexpr int kMaxSide = 1 << 14;
 
-// The open memory file, closed with this.
-struct MemoryFile {
-    MemoryFile() : fd(::memfd_create("image", MFD_CLOEXEC)) {}
-    ~MemoryFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    const int fd;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (width * height * 4 > kBudget) {
         return 0;
     }
-    const MemoryFile file;
-    if (file.fd < 0 || ::write(file.fd, data, size) != static_cast<ssize_t>(size)) {
+    const FileDescriptor file(::memfd_create("image", MFD_CLOEXEC));
+    if (!file.IsOpen() || ::write(file.Get(), data, size) != static_cast<ssize_t>(size)) {
         std::abort();
     }
-    const std::optional<TgaPixels> image = ReadPlainTga(file.fd, kMaxSide);
+    const std::optional<DecodedImage> image = ReadPlainTga(file.Get(), kMaxSide);
     if (!image) {
         return 0;
     }

@@ -39,6 +39,11 @@ inline uint16_t LoadU16BE(const uint8_t* p) {
     return qFromBigEndian<uint16_t>(p);
 }
 
+// Stores value at p, least significant byte first.
+inline void PutLittleEndian32(uint8_t* p, uint32_t value) {
+    qToLittleEndian(value, p);
+}
+
 // Stores value at p, most significant byte first.
 inline void PutBigEndian32(uint8_t* p, uint32_t value) {
     qToBigEndian(value, p);

@@ -4,6 +4,7 @@
 #include "platform/dx/plain_tga.h"
 #include "platform/dx/qt_image.h"
 #include "platform/dx/stb_tga.h"
+#include "platform/file_descriptor.h"
 
 #include <QFile>
 #include <cstdlib>
@@ -22,19 +23,6 @@ namespace {
 
 // Images larger than this on a side are refused instead of allocated, whatever their format.
 constexpr int kMaxSide = 1 << 14;
-
-// An open file, closed with this.
-struct FileDescriptor {
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    const int fd;
-};
 
 // Decodes the open file by the signature at its start: JPEG, PNG, BMP, GIF and PNM through Qt's
 // readers, anything else as a TGA image through stb_image.
@@ -106,19 +94,16 @@ void TdxBitmap::Assign(const TdxBitmap& source) {
 
 void TdxBitmap::LoadFromFile(const std::string& fileName) {
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) {
+    if (!file.IsOpen()) {
         throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
     }
     struct stat info {};
-    const bool regular = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode);
-    DecodedImage image;
-    if (std::optional<TgaPixels> tga; regular && (tga = ReadPlainTga(file.fd, kMaxSide))) {
-        image.bits = std::shared_ptr<uint8_t>(tga->bits.release(), &std::free);
-        image.width = tga->width;
-        image.height = tga->height;
-    } else {
-        image = Decode(file.fd);
+    const bool regular = ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
+    std::optional<DecodedImage> tga;
+    if (regular) {
+        tga = ReadPlainTga(file.Get(), kMaxSide);
     }
+    DecodedImage image = tga ? std::move(*tga) : Decode(file.Get());
     if (!image.bits || image.width < 1 || image.height < 1) {
         throw EdxBitmapError(
             FormatMessage(FormatMessage("Cannot read the image \"%s\": %s", fileName),

@@ -1,8 +1,10 @@
 #include "platform/dx/plain_tga.h"
 
-#include <bit>
+#include "platform/byte_order.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,10 +15,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 18;
 constexpr int kMaxBatch = IOV_MAX;
-
-int Le16(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8;
-}
 
 // Bytes a pixel takes in the file of an uncompressed image without a colour map, or 0 when such
 // a file is not read here.
@@ -55,16 +53,16 @@ private:
 
 // Reads the file's rows from offset into their slots, a batch of rows a call; what the file does
 // not supply is set to zero.
-void ReadRows(int fd, off_t offset, const RowSlots& slots) {
-    const size_t rowBytes = slots.RowBytes();
+void ReadRows(int fd, off_t offset, const RowSlots& places) {
+    const size_t rowBytes = places.RowBytes();
     int row = 0;
     size_t within = 0; // bytes of `row` already read
-    while (row < slots.Height()) {
+    while (row < places.Height()) {
         iovec parts[kMaxBatch];
         int count = 0;
-        for (int r = row; r < slots.Height() && count < kMaxBatch; ++r, ++count) {
+        for (int r = row; r < places.Height() && count < kMaxBatch; ++r, ++count) {
             const size_t skip = r == row ? within : 0;
-            parts[count] = {slots.Slot(r) + skip, rowBytes - skip};
+            parts[count] = {places.Slot(r) + skip, rowBytes - skip};
         }
         const ssize_t n = ::preadv(fd, parts, count, offset);
         if (n < 0 && errno == EINTR) {
@@ -78,27 +76,10 @@ void ReadRows(int fd, off_t offset, const RowSlots& slots) {
         row += static_cast<int>(reached / rowBytes);
         within = reached % rowBytes;
     }
-    for (int r = row; r < slots.Height(); ++r) {
+    for (int r = row; r < places.Height(); ++r) {
         const size_t skip = r == row ? within : 0;
-        std::memset(slots.Slot(r) + skip, 0, rowBytes - skip);
+        std::memset(places.Slot(r) + skip, 0, rowBytes - skip);
     }
-}
-
-// The four bytes at p as one number, the first byte lowest.
-uint32_t Load32(const uint8_t* p) {
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap32(word);
-    }
-    return word;
-}
-
-void Store32(uint8_t* p, uint32_t word) {
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap32(word);
-    }
-    std::memcpy(p, &word, 4);
 }
 
 // Widens count pixels of `channels` bytes, stored at the end of the 4 x count bytes at pixels,
@@ -110,26 +91,27 @@ void Widen(uint8_t* pixels, size_t count, int channels) {
     switch (channels) {
     case 1:
         for (size_t i = 0; i < count; ++i, source += 1, out += 4) {
-            Store32(out, 0xFF000000u | 0x010101u * source[0]);
+            PutLittleEndian32(out, 0xFF000000u | 0x010101u * source[0]);
         }
         break;
     case 2:
         for (size_t i = 0; i < count; ++i, source += 2, out += 4) {
-            Store32(out, static_cast<uint32_t>(source[1]) << 24 | 0x010101u * source[0]);
+            PutLittleEndian32(out, static_cast<uint32_t>(source[1]) << 24 | 0x010101u * source[0]);
         }
         break;
     case 3:
         // Blue, green, red as the low three bytes of a word, then reversed; the last pixel
         // alone, as a word read there would pass the end.
         for (size_t i = 0; i + 1 < count; ++i, source += 3, out += 4) {
-            Store32(out, 0xFF000000u | __builtin_bswap32(Load32(source) << 8));
+            PutLittleEndian32(out, 0xFF000000u | __builtin_bswap32(LoadU32LE(source) << 8));
         }
-        Store32(out, 0xFF000000u | source[0] << 16 | source[1] << 8 | source[2]);
+        PutLittleEndian32(out, 0xFF000000u | source[0] << 16 | source[1] << 8 | source[2]);
         break;
     default:
         for (size_t i = 0; i < count; ++i, out += 4) {
-            const uint32_t bgra = Load32(out);
-            Store32(out, (bgra & 0xFF00FF00u) | (bgra & 0xFFu) << 16 | (bgra >> 16 & 0xFFu));
+            const uint32_t bgra = LoadU32LE(out);
+            PutLittleEndian32(out,
+                              (bgra & 0xFF00FF00u) | (bgra & 0xFFu) << 16 | (bgra >> 16 & 0xFFu));
         }
         break;
     }
@@ -137,7 +119,7 @@ void Widen(uint8_t* pixels, size_t count, int channels) {
 
 } // namespace
 
-std::optional<TgaPixels> ReadPlainTga(int fd, int maxSide) {
+std::optional<DecodedImage> ReadPlainTga(int fd, int maxSide) {
     uint8_t header[kHeaderSize];
     size_t got = 0;
     while (got < kHeaderSize) {
@@ -153,8 +135,8 @@ std::optional<TgaPixels> ReadPlainTga(int fd, int maxSide) {
     const int idLength = header[0];
     const int colourMapType = header[1];
     const int imageType = header[2];
-    const int width = Le16(header + 12);
-    const int height = Le16(header + 14);
+    const int width = LoadU16LE(header + 12);
+    const int height = LoadU16LE(header + 14);
     const int channels = FileChannels(imageType, header[16]);
     const bool bottomUp = (header[17] & 0x20) == 0;
     if (colourMapType != 0 || (imageType != 2 && imageType != 3) || channels == 0 || width < 1 ||
@@ -163,8 +145,8 @@ std::optional<TgaPixels> ReadPlainTga(int fd, int maxSide) {
     }
 
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    TgaPixels image;
-    image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)));
+    DecodedImage image;
+    image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)), &std::free);
     if (!image.bits) {
         return std::nullopt;
     }

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include "platform/dx/decoded_image.h"
+
 #include <optional>
 
 namespace quorvane {
-
-// Width x Height pixels of four bytes (red, green, blue, alpha), top row first; freed with free().
-struct TgaPixels {
-    std::unique_ptr<uint8_t, decltype(&std::free)> bits{nullptr, &std::free};
-    int width = 0;
-    int height = 0;
-};
 
 // Reads an uncompressed TGA image without a colour map (image type 2 or 3 with 8, 16, 24 or 32
 // bits a pixel, 16 only for grey) from the open file fd, as stb_image decodes it: grey g gives
@@ -25,6 +17,6 @@ struct TgaPixels {
 // Returns nothing, having decoded nothing, for any other file (compressed, colour-mapped, 15- or
 // 16-bit colour, no header) and for an image wider or higher than maxSide, or whose pixels cannot
 // be allocated: the general decoder then reads or refuses it.
-std::optional<TgaPixels> ReadPlainTga(int fd, int maxSide);
+std::optional<DecodedImage> ReadPlainTga(int fd, int maxSide);
 
 } // namespace quorvane
