@@ -21,27 +21,6 @@ constexpr int ComponentPixelByte(uint32_t c, uint32_t count) {
     return c + 1 == count ? 3 : 2 - static_cast<int>(c);
 }
 
-OpjImage CreateImage(uint32_t width, uint32_t height) {
-    std::array<opj_image_cmptparm_t, kComponents> parameters{};
-    for (opj_image_cmptparm_t& parameter : parameters) {
-        parameter.dx = 1;
-        parameter.dy = 1;
-        parameter.w = width;
-        parameter.h = height;
-        parameter.prec = 8;
-        parameter.sgnd = 0;
-    }
-    OpjImage image(opj_image_create(kComponents, parameters.data(), OPJ_CLRSPC_SRGB));
-    if (!image) {
-        throw EJpeg2000Error("Failed to encode image");
-    }
-    image->x0 = 0;
-    image->y0 = 0;
-    image->x1 = width;
-    image->y1 = height;
-    return image;
-}
-
 // Fills the components with the straight samples of the bitmap, rows from the top.
 void FillSamples(opj_image_t& image, const TvxBitmap& bitmap) {
     const int width = bitmap.Width();
@@ -84,7 +63,10 @@ uint32_t ComponentChannelType(uint32_t c, uint32_t count) {
 void EncodeJpeg2000(const TvxBitmap& bitmap, TStream& stream) {
     const auto width = static_cast<uint32_t>(bitmap.Width());
     const auto height = static_cast<uint32_t>(bitmap.Height());
-    OpjImage image = CreateImage(width, height);
+    OpjImage image = CreateRgbaImage(width, height);
+    if (!image) {
+        throw EJpeg2000Error("Failed to encode image");
+    }
 
     Jp2Encoder jp2;
     jp2_setup_encoder(jp2, DescribeImage(width, height));

@@ -4,7 +4,6 @@
 #include "platform/vx/openjpeg_output.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quorvane {
 
@@ -29,22 +28,10 @@ std::vector<uint8_t> EncodeJp2Image(const QImage& source) {
     const QImage pixels = source.convertToFormat(QImage::Format_RGBA8888);
     const int width = pixels.width(), height = pixels.height();
 
-    opj_image_cmptparm_t parts[4];
-    std::memset(parts, 0, sizeof parts);
-    for (auto& part : parts) {
-        part.dx = part.dy = 1;
-        part.w = static_cast<OPJ_UINT32>(width);
-        part.h = static_cast<OPJ_UINT32>(height);
-        part.prec = 8;
-        part.sgnd = 0;
-    }
-    OpjImage image(opj_image_create(4, parts, OPJ_CLRSPC_SRGB));
+    OpjImage image(CreateRgbaImage(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
     if (!image) {
         throw Exception("out of memory");
     }
-    image->x0 = image->y0 = 0;
-    image->x1 = static_cast<OPJ_UINT32>(width);
-    image->y1 = static_cast<OPJ_UINT32>(height);
     image->comps[3].alpha = 1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels.constScanLine(y);

@@ -12,6 +12,26 @@ void Drop(const char*, void*) {}
 
 } // namespace
 
+OpjImage CreateRgbaImage(uint32_t width, uint32_t height) {
+    opj_image_cmptparm_t parameters[4] = {};
+    for (opj_image_cmptparm_t& parameter : parameters) {
+        parameter.dx = 1;
+        parameter.dy = 1;
+        parameter.w = width;
+        parameter.h = height;
+        parameter.prec = 8;
+        parameter.sgnd = 0;
+    }
+    OpjImage image(opj_image_create(4, parameters, OPJ_CLRSPC_SRGB));
+    if (image) {
+        image->x0 = 0;
+        image->y0 = 0;
+        image->x1 = width;
+        image->y1 = height;
+    }
+    return image;
+}
+
 OpenJpegOutput::OpenJpegOutput() : stream_(opj_stream_create(kStreamChunk, OPJ_FALSE)) {
     if (!stream_) {
         return;

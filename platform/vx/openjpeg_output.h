@@ -24,6 +24,11 @@ using OpjCodec = std::unique_ptr<opj_codec_t, OpjCodecDelete>;
 using OpjImage = std::unique_ptr<opj_image_t, OpjImageDelete>;
 using OpjStream = std::unique_ptr<opj_stream_t, OpjStreamDelete>;
 
+// A new image of four 8-bit unsigned components (red, green, blue, alpha) of width x height
+// samples in the sRGB colour space, its area from (0, 0); nullptr when the library could not make
+// it (out of memory).
+OpjImage CreateRgbaImage(uint32_t width, uint32_t height);
+
 // Where an OpenJPEG encoder writes: a stream into memory that grows as the library writes and
 // whose position it may move (the JP2 writer goes back to fill in the length of a box), and the
 // messages of its codec. Every encoding in the program goes through one of these.
