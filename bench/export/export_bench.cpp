@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -78,12 +79,14 @@ int64_t FileSize(const std::string& path) {
 
 // The length of the data of one element of an .icns file, or -1.
 int64_t IcnsElementSize(const std::string& path, const std::string& type) {
+    if (FileSize(path) < 0) {
+        return -1; // not written: its benchmark was left out by a filter
+    }
     TMemoryStream file;
     file.LoadFromFile(path);
     const uint8_t* p = file.Memory();
     for (int64_t at = 8; at + 8 <= file.Size();) {
-        const uint32_t length = uint32_t{p[at + 4]} << 24 | uint32_t{p[at + 5]} << 16 |
-                                uint32_t{p[at + 6]} << 8 | p[at + 7];
+        const uint32_t length = qFromBigEndian<uint32_t>(p + at + 4);
         if (std::string(reinterpret_cast<const char*>(p + at), 4) == type) {
             return length - 8;
         }
