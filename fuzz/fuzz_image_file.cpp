@@ -4,20 +4,22 @@
 // size is out of bounds is a finding. Every pixel of a loaded image is read, so that a buffer
 // shorter than its size says is caught.
 //
-// Images are kept within the fuzzer's budget per input: Qt's readers refuse images of more than
-// 16 MiB (QImageReader's allocation limit) and a TGA image of more than 4 Mi pixels is left out
-// (the loader itself takes up to 16384 pixels a side, whatever the format).
+// Images are kept within the fuzzer's budget per input, 16 MiB decoded: Qt's readers refuse
+// larger images (QImageReader's allocation limit), and a TGA header asking for more is left out
+// unless the loader refuses it anyway, as one asking for more than its file can carry.
+// The loader's own limits are the texture limits (128 MiB, 16384 pixels a side), and for TGA the
+// pixels the file's size can carry, which keep even the largest input of the corpus quick.
 
 #include "platform/dx/bitmap.h"
-#include "platform/dx/image_signature.h"
+#include "platform/dx/texture_limits.h"
+#include "platform/dx/tga_header.h"
 #include "platform/file_descriptor.h"
 
-#include <QByteArrayView>
 #include <QImageReader>
 #include <QtGlobal>
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -26,9 +28,7 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int kQtBudgetMiB = 16;
-constexpr int64_t kTgaBudgetPixels = int64_t{4} << 20;
-constexpr int kMaxSide = 1 << 14;
+constexpr int kBudgetMiB = 16;
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -37,16 +37,17 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The decoders' complaints about damaged files would fill the log.
     qInstallMessageHandler(&Quiet);
-    QImageReader::setAllocationLimit(kQtBudgetMiB);
+    QImageReader::setAllocationLimit(kBudgetMiB);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArrayView bytes(data, static_cast<qsizetype>(size));
-    if (!ImageFormatOf(bytes.first(std::min<qsizetype>(bytes.size(), kSignatureBytes))) &&
-        size >= 16 &&
-        int64_t{data[12] | data[13] << 8} * (data[14] | data[15] << 8) > kTgaBudgetPixels) {
-        return 0;
+    if (size >= TgaHeader::kSize) {
+        const std::optional<TgaHeader> tga = ParseTgaHeader(data);
+        if (tga && tga->FitsFileOf(static_cast<int64_t>(size)) &&
+            tga->PixelCount() * 4 > int64_t{kBudgetMiB} << 20) {
+            return 0;
+        }
     }
     const FileDescriptor file(::memfd_create("texture", MFD_CLOEXEC));
     if (!file.IsOpen() || ::write(file.Get(), data, size) != static_cast<ssize_t>(size)) {
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EdxBitmapError&) {
         return 0;
     }
-    if (bitmap.Width() < 1 || bitmap.Height() < 1 || bitmap.Width() > kMaxSide ||
-        bitmap.Height() > kMaxSide) {
+    if (!TextureSizeAllowed(bitmap.Width(), bitmap.Height())) {
         std::abort();
     }
     const uint8_t* bits = static_cast<const TdxBitmap&>(bitmap).Bits();

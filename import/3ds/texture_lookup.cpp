@@ -73,7 +73,14 @@ const std::string& TextureFinder::Find(const std::string& mapName) {
 }
 
 std::string TextureFinder::FindEntry(const std::string& folder, const std::string& part) {
-    const std::vector<std::string>& names = Listing(folder);
+    const std::vector<std::string>* listing = Listing(folder);
+    if (!listing) {
+        // A folder that may be entered but not listed: the exact name, if it is there.
+        std::error_code error;
+        const fs::path exact = fs::path(folder) / part;
+        return fs::exists(exact, error) ? exact.string() : std::string();
+    }
+    const std::vector<std::string>& names = *listing;
     const auto exact = std::lower_bound(names.begin(), names.end(), part);
     if (exact != names.end() && *exact == part) {
         return (fs::path(folder) / part).string();
@@ -87,22 +94,26 @@ std::string TextureFinder::FindEntry(const std::string& folder, const std::strin
     return {};
 }
 
-const std::vector<std::string>& TextureFinder::Listing(const std::string& folder) {
+const std::vector<std::string>* TextureFinder::Listing(const std::string& folder) {
     const auto known = listings_.find(folder);
     if (known != listings_.end()) {
-        return known->second;
+        return known->second ? &*known->second : nullptr;
     }
     // readdir gives each name as it is stored, with none of a path's parsing per entry.
-    std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    while (const dirent* entry = dir ? ::readdir(dir.get()) : nullptr) {
+    if (!dir) {
+        listings_.emplace(folder, std::nullopt);
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
             names.emplace_back(name);
         }
     }
     std::sort(names.begin(), names.end());
-    return listings_.emplace(folder, std::move(names)).first->second;
+    return &*listings_.emplace(folder, std::move(names)).first->second;
 }
 
 } // namespace quorvane

@@ -1,43 +1,16 @@
 #include "platform/dx/bitmap.h"
 
-#include "platform/dx/image_signature.h"
-#include "platform/dx/plain_tga.h"
-#include "platform/dx/qt_image.h"
-#include "platform/dx/stb_tga.h"
+#include "platform/dx/image_file.h"
 #include "platform/file_descriptor.h"
 
-#include <QFile>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace quorvane {
-
-namespace {
-
-// Images larger than this on a side are refused instead of allocated, whatever their format.
-constexpr int kMaxSide = 1 << 14;
-
-// Decodes the open file by the signature at its start: JPEG, PNG, BMP, GIF and PNM through Qt's
-// readers, anything else as a TGA image through stb_image.
-DecodedImage Decode(int fd) {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        DecodedImage image;
-        image.failure = file.errorString().toStdString();
-        return image;
-    }
-    const char* format = ImageFormatOf(file.peek(kSignatureBytes));
-    return format ? ReadQtImage(file, format, kMaxSide) : ReadStbTga(file);
-}
-
-} // namespace
 
 TdxBitmap::TdxBitmap() = default;
 
@@ -97,13 +70,7 @@ void TdxBitmap::LoadFromFile(const std::string& fileName) {
     if (!file.IsOpen()) {
         throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
     }
-    struct stat info {};
-    const bool regular = ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
-    std::optional<DecodedImage> tga;
-    if (regular) {
-        tga = ReadPlainTga(file.Get(), kMaxSide);
-    }
-    DecodedImage image = tga ? std::move(*tga) : Decode(file.Get());
+    DecodedImage image = DecodeImageFile(file.Get());
     if (!image.bits || image.width < 1 || image.height < 1) {
         throw EdxBitmapError(
             FormatMessage(FormatMessage("Cannot read the image \"%s\": %s", fileName),

@@ -39,10 +39,12 @@ public:
     // bitmap's pixels are changed through Bits().
     void Assign(const TdxBitmap& source);
 
-    // Reads an image file (JPEG, PNG, BMP, GIF, binary PNM or TGA, told apart by their content,
-    // not by the name) and takes its size. Raises EdxBitmapError naming the file when it cannot be
-    // opened or decoded, or holds no pixels or more than 16384 a side; the bitmap then keeps what
-    // it held.
+    // Reads an image file and takes its size: JPEG, PNG, BMP, GIF, PNM, TGA, and whatever else
+    // Qt's installed image readers recognise (TIFF and WebP among them), told apart by their
+    // content, not by the name (see DecodeImageFile). Raises EdxBitmapError naming the file when
+    // it cannot be opened or decoded, holds no pixels, exceeds the texture limits
+    // (texture_limits.h), or is a TGA whose header asks for more pixels than its file can hold;
+    // the bitmap then keeps what it held.
     void LoadFromFile(const std::string& fileName);
 
     // Grows by one whenever the pixels are replaced; the renderer refreshes a texture made from

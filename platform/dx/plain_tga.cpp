@@ -13,17 +13,15 @@ namespace quorvane {
 
 namespace {
 
-constexpr size_t kHeaderSize = 18;
 constexpr int kMaxBatch = IOV_MAX;
 
-// Bytes a pixel takes in the file of an uncompressed image without a colour map, or 0 when such
-// a file is not read here.
+// Bytes a pixel takes in the file of an image that TgaHeader::IsPlain says is read here.
 int FileChannels(int imageType, int bitsPerPixel) {
     switch (bitsPerPixel) {
     case 8:
         return 1;
     case 16:
-        return imageType == 3 ? 2 : 0;
+        return imageType == 3 ? 2 : 0; // 16-bit colour is not read here
     case 24:
         return 3;
     case 32:
@@ -119,42 +117,21 @@ void Widen(uint8_t* pixels, size_t count, int channels) {
 
 } // namespace
 
-std::optional<DecodedImage> ReadPlainTga(int fd, int maxSide) {
-    uint8_t header[kHeaderSize];
-    size_t got = 0;
-    while (got < kHeaderSize) {
-        const ssize_t n = ::pread(fd, header + got, kHeaderSize - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return std::nullopt;
-        }
-        got += static_cast<size_t>(n);
-    }
-    const int idLength = header[0];
-    const int colourMapType = header[1];
-    const int imageType = header[2];
-    const int width = LoadU16LE(header + 12);
-    const int height = LoadU16LE(header + 14);
-    const int channels = FileChannels(imageType, header[16]);
-    const bool bottomUp = (header[17] & 0x20) == 0;
-    if (colourMapType != 0 || (imageType != 2 && imageType != 3) || channels == 0 || width < 1 ||
-        height < 1 || width > maxSide || height > maxSide) {
-        return std::nullopt;
-    }
-
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+DecodedImage ReadPlainTga(int fd, const TgaHeader& header) {
     DecodedImage image;
+    const int channels = FileChannels(header.imageType, header.bitsPerPixel);
+    const size_t count = static_cast<size_t>(header.PixelCount());
     image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)), &std::free);
     if (!image.bits) {
-        return std::nullopt;
+        image.failure = "out of memory";
+        return image;
     }
-    image.width = width;
-    image.height = height;
+    image.width = header.width;
+    image.height = header.height;
     uint8_t* tail = image.bits.get() + count * static_cast<size_t>(4 - channels);
-    ReadRows(fd, static_cast<off_t>(kHeaderSize + idLength),
-             RowSlots(tail, static_cast<size_t>(width) * channels, height, bottomUp));
+    ReadRows(fd, static_cast<off_t>(TgaHeader::kSize + header.idLength),
+             RowSlots(tail, static_cast<size_t>(header.width) * channels, header.height,
+                      !header.topDown));
     Widen(image.bits.get(), count, channels);
     return image;
 }

@@ -1,5 +1,7 @@
 #include "platform/dx/qt_image.h"
 
+#include "platform/dx/texture_limits.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <new>
@@ -14,28 +16,30 @@ DecodedImage Failure(const QString& reason) {
     return image;
 }
 
-bool TooLarge(const QSize& size, int maxSide) {
-    return size.width() > maxSide || size.height() > maxSide;
+// A size the header does not tell (-1 x -1) is checked once the image is decoded.
+bool TooLarge(const QSize& size) {
+    return size.width() > 0 && size.height() > 0 &&
+           !TextureSizeAllowed(size.width(), size.height());
 }
 
 } // namespace
 
-DecodedImage ReadQtImage(QIODevice& device, const char* format, int maxSide) {
+DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    if (TooLarge(reader.size(), maxSide)) {
+    if (TooLarge(reader.size())) {
         return Failure("too large");
     }
     QImage image;
     if (!reader.read(&image)) {
         return Failure(reader.errorString());
     }
-    if (TooLarge(image.size(), maxSide)) {
-        return Failure("too large");
-    }
     if (image.isNull()) {
         return Failure("empty image");
+    }
+    if (TooLarge(image.size())) {
+        return Failure("too large");
     }
     // In place when the depth stays four bytes, as for the JPEG decoder's RGB32.
     image.convertTo(QImage::Format_RGBA8888);
@@ -50,6 +54,10 @@ DecodedImage ReadQtImage(QIODevice& device, const char* format, int maxSide) {
     uint8_t* const bits = image.bits();
     decoded.bits = std::shared_ptr<uint8_t>(bits, [image = std::move(image)](uint8_t*) {});
     return decoded;
+}
+
+QByteArray QtImageFormatOf(QIODevice& device) {
+    return QImageReader::imageFormat(&device);
 }
 
 } // namespace quorvane

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "platform/dx/decoded_image.h"
+#include "platform/dx/tga_header.h"
 
-class QFile;
+#include <cstdint>
 
 namespace quorvane {
 
-// Decodes the TGA image in file, from its current position, with stb_image (every layout: run-
-// length encoded, colour-mapped, grey, 15- and 16-bit colour). An image wider or higher than
-// 16384 pixels is refused; the failure reason of anything else than TGA is "unknown image type".
-// Bytes the file ends before count as zero, as for ReadPlainTga. A regular file up to 64 MiB is
-// read whole and decoded in memory; any other file is read as it is decoded.
-DecodedImage ReadStbTga(QFile& file);
+// Decodes the TGA image that header describes, from the open file fd of fileBytes bytes, with
+// stb_image (every layout: run-length encoded, colour-mapped, grey, 15- and 16-bit colour). The
+// file is read in one piece, no further than a decoder could use (TgaHeader::MostBytesRead), and
+// decoded in memory. Bytes the file ends before count as zero, as for ReadPlainTga. The caller
+// has checked the size (TgaHeader::FitsFileOf and the texture limits).
+DecodedImage ReadStbTga(int fd, int64_t fileBytes, const TgaHeader& header);
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
-// Texture files other than plain TGA read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP and
-// GIF images give the pixels Pillow reads from them, the decoder follows the file's content and
-// not its name, and damaged or oversized files are errors that leave the bitmap as it was.
+// Texture files other than TGA read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF
+// and WebP images give the pixels Pillow reads from them, the decoder follows the file's content
+// and not its name, damaged or oversized files are errors that leave the bitmap as it was, and
+// PSD, Radiance HDR and Softimage PIC files are not read.
 #include "platform/dx/bitmap.h"
 #include "temp_folder.h"
 
@@ -67,11 +68,18 @@ protected:
 };
 
 // Both Qt and Pillow decode JPEG with libjpeg-turbo's accurate integer transform and smooth
-// upsampling, so even the JPEG pixels agree exactly. The GIF files are made here from real
-// textures, as none ships with the models; one has a transparent colour.
+// upsampling, so even the JPEG pixels agree exactly. The GIF, TIFF and WebP files are made here
+// from real textures, as none ships with the models; one GIF has a transparent colour, and the
+// WebP files are lossless.
 TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
-    Shell("convert " + Quoted(kModels / "MD2/faerie2.bmp") + " faerie2.gif");
-    Shell("convert " + Quoted(kModels / "glTF2/textureTransform/Arrow.png") + " arrow.gif");
+    const std::string arrow = Quoted(kModels / "glTF2/textureTransform/Arrow.png");
+    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    Shell("convert " + faerie + " faerie2.gif");
+    Shell("convert " + arrow + " arrow.gif");
+    Shell("convert " + faerie + " faerie2.tif");
+    Shell("convert " + arrow + " -compress zip arrow.tif");
+    Shell("convert " + faerie + " -define webp:lossless=true faerie2.webp");
+    Shell("convert " + arrow + " -define webp:lossless=true arrow.webp");
     struct Case {
         fs::path file;
         int width;
@@ -88,6 +96,10 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
         {kModels / "LWO/LWO2/white.bmp", 1, 1},       // 24-bit
         {folder / "faerie2.gif", 220, 193},           // opaque
         {folder / "arrow.gif", 128, 128},             // with a transparent colour
+        {folder / "faerie2.tif", 220, 193},           // uncompressed
+        {folder / "arrow.tif", 128, 128},             // deflated, with alpha
+        {folder / "faerie2.webp", 220, 193},          // opaque
+        {folder / "arrow.webp", 128, 128},            // with alpha
     };
     const test::TempFolder scratch;
     for (const Case& c : cases) {
@@ -106,10 +118,9 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
 
 TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
     const std::vector<std::pair<fs::path, std::string>> cases = {
-        {kModels / "3DS/IMAGE1.jpg", "image1.png"},
-        {kModels / "3DS/test.png", "test.jpg"},
-        {kModels / "MD2/faerie2.bmp", "faerie2.tga"},
-        {kModels / "X/top.tga", "top.bmp"},
+        {kModels / "3DS/IMAGE1.jpg", "image1.png"},   {kModels / "3DS/test.png", "test.jpg"},
+        {kModels / "MD2/faerie2.bmp", "faerie2.tga"}, {kModels / "X/top.tga", "top.bmp"},
+        {kModels / "3DS/CWALL02.jpg", "cwall02.tga"},
     };
     for (const auto& [file, misnamed] : cases) {
         SCOPED_TRACE(misnamed);
@@ -125,7 +136,8 @@ TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
 }
 
 // Each of these once reached memory faults or undefined behaviour in the decoder, or gave an
-// image without pixels; the last two are larger than any decoder takes.
+// image without pixels; the others are beyond the texture limits, whatever the format: the grey
+// PNG is within what Qt's reader takes, but not at four bytes a pixel.
 TEST_F(TextureFiles, DamagedOrOversizedFilesRaiseAndKeepThePixels) {
     // A BMP header of 257 x 0 pixels, 24 bits, uncompressed.
     std::string noRows = "BM";
@@ -147,6 +159,11 @@ TEST_F(TextureFiles, DamagedOrOversizedFilesRaiseAndKeepThePixels) {
                     .save(QString::fromStdString((folder / "wide.png").string()), "png"));
     ASSERT_TRUE(QImage(1, 20000, QImage::Format_Grayscale8)
                     .save(QString::fromStdString((folder / "tall.jpg").string()), "jpeg"));
+    QImage grey(8192, 4097, QImage::Format_Grayscale8);
+    grey.fill(0);
+    ASSERT_TRUE(grey.save(QString::fromStdString((folder / "grey.png").string()), "png"));
+    ASSERT_TRUE(QImage(16385, 1, QImage::Format_RGB32)
+                    .save(QString::fromStdString((folder / "wide.tif").string()), "tiff"));
 
     for (const std::string& name : test::FolderContents(folder.Path())) {
         SCOPED_TRACE(name);
@@ -168,6 +185,52 @@ TEST_F(TextureFiles, DamagedOrOversizedFilesRaiseAndKeepThePixels) {
         EXPECT_EQ(bitmap.Height(), 1);
         EXPECT_EQ(PixelsOf(bitmap), before);
         EXPECT_EQ(bitmap.Revision(), revision);
+    }
+}
+
+// The other formats of Qt's image plugins, and PNM in every form, known by their content alone.
+TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
+    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"ico", ""},
+        {"icns", ""},
+        {"mng", ""},
+        {"wbmp", ""},
+        {"xbm", ""},
+        {"xpm", ""},
+        {"pbm", "-compress none"},
+        {"pgm", "-compress none"},
+        {"ppm", "-compress none"},
+        {"pbm", ""},
+    };
+    for (const auto& [format, options] : files) {
+        SCOPED_TRACE(format + " " + options);
+        Shell("convert " + faerie + " " + options + " image." + format + " && mv image." + format +
+              " image");
+        TdxBitmap bitmap;
+        bitmap.LoadFromFile((folder / "image").string());
+        EXPECT_EQ(bitmap.Width(), 220);
+        EXPECT_EQ(bitmap.Height(), 193);
+    }
+}
+
+// Formats that no reader here takes, though some models' textures come in them: the file is an
+// error, as a damaged one is. The PIC file is a header and one uncompressed row of two pixels.
+TEST_F(TextureFiles, PsdHdrAndPicFilesAreNotRead) {
+    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    Shell("convert " + faerie + " faerie2.psd");
+    Shell("convert " + faerie + " faerie2.hdr");
+    std::string pic("\x53\x80\xF6\x34\x40\x40\x00\x00", 8); // magic and version 3.0
+    pic += std::string(80, '\0');                           // comment
+    pic += "PICT";
+    pic += std::string("\x00\x02\x00\x01\x3F\x80\x00\x00\x00\x03\x00\x00", 12);
+    pic += std::string("\x00\x08\x00\xE0", 4); // one packet: 8 bits, uncompressed, RGB
+    pic += std::string("\x10\x20\x30\x40\x50\x60", 6);
+    test::WriteWhole(folder / "faerie2.pic", pic);
+    for (const std::string name : {"faerie2.psd", "faerie2.hdr", "faerie2.pic"}) {
+        SCOPED_TRACE(name);
+        TdxBitmap bitmap;
+        EXPECT_THROW(bitmap.LoadFromFile((folder / name).string()), EdxBitmapError);
     }
 }
 

@@ -1,6 +1,7 @@
 // TGA files read by TdxBitmap::LoadFromFile, beside stb_image decoding the same bytes: the
 // uncompressed layouts read straight into the pixels and the others, which stb_image decodes,
-// give the same pixels.
+// give the same pixels; a header asking for more pixels than its file can carry, or for more
+// than the texture limits, is refused.
 #include "platform/dx/bitmap.h"
 
 #include <QDir>
@@ -35,6 +36,15 @@ struct TgaSpec {
 void Put16(std::vector<uint8_t>& bytes, int value) {
     bytes.push_back(static_cast<uint8_t>(value));
     bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+int LoadU16(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8;
+}
+
+// The four bytes of pixel index (counted from the top row) of a loaded bitmap.
+std::vector<uint8_t> PixelAt(const TdxBitmap& bitmap, size_t index) {
+    const uint8_t* bits = bitmap.Bits() + index * 4;
+    return {bits, bits + 4};
 }
 
 // A TGA file whose pixel bytes run through a pattern, so that every channel and row differ.
@@ -75,6 +85,33 @@ std::vector<uint8_t> MakeTga(const TgaSpec& spec) {
     return bytes;
 }
 
+// Just the 18 bytes of a header: image type, bits a pixel, width and height.
+std::vector<uint8_t> Header(int imageType, int bitsPerPixel, int width, int height) {
+    std::vector<uint8_t> bytes = {0, 0, static_cast<uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(bytes, width);
+    Put16(bytes, height);
+    bytes.push_back(static_cast<uint8_t>(bitsPerPixel));
+    bytes.push_back(0x20); // top row first
+    return bytes;
+}
+
+// A file of a run-length encoded grey image at its densest: every packet repeats one pixel 128
+// times, two bytes for 128 pixels.
+std::vector<uint8_t> DensestRunLength(int width, int height, uint8_t grey) {
+    std::vector<uint8_t> bytes = Header(11, 8, width, height);
+    for (int i = 0; i < width * height / 128; ++i) {
+        bytes.push_back(0xFF);
+        bytes.push_back(grey);
+    }
+    return bytes;
+}
+
+// What a file is made of: its bytes, then zeros up to its size (a sparse file).
+struct TgaFile {
+    std::vector<uint8_t> bytes;
+    off_t size = 0; // 0: as long as its bytes
+};
+
 // What stb_image makes of the bytes, as RGBA; a file cut short reads as if it went on in zeros.
 struct Reference {
     int width = 0;
@@ -110,6 +147,72 @@ protected:
     }
     QTemporaryDir temporary{QDir::tempPath() + "/quorvane-dx-tga-XXXXXX"};
 };
+
+// A file holds at most 128 pixels a byte (a run-length packet's most): a header that asks for
+// more is refused before anything is allocated, however the pixels are stored, and so is one
+// beyond the texture limits of 16384 pixels a side and 128 MiB. Real files, whole or cut short,
+// load, the missing pixels zero.
+TEST_F(TgaFiles, TheFileSizeBoundsThePixelsAHeaderMayAskFor) {
+    std::vector<uint8_t> densest = DensestRunLength(256, 64, 0x10);
+    std::vector<uint8_t> densestHalf(densest.begin(), densest.begin() + 18 + 128);
+    std::vector<uint8_t> runLengthBomb = Header(10, 8, 16384, 16384);
+    runLengthBomb.insert(runLengthBomb.end(), {0xFF, 0x10});
+    std::vector<uint8_t> foundByFuzzing = Header(10, 8, 4863, 832);
+    foundByFuzzing.insert(foundByFuzzing.end(), {0xFF, 0x10});
+    const std::vector<uint8_t> realImage = MakeTga({"", 2, 24, 64, 64});
+    const std::vector<uint8_t> realTwoThirds(realImage.begin(),
+                                             realImage.begin() + 18 + 64 * 64 * 3 * 2 / 3);
+    struct Case {
+        std::string name;
+        TgaFile file;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"header alone asking for 16384 x 16384", {Header(2, 24, 16384, 16384)}, false},
+        {"run-length packet asking for 16384 x 16384", {runLengthBomb}, false},
+        {"run-length packet asking for 4863 x 832", {foundByFuzzing}, false},
+        {"header alone asking for 128 pixels a byte", {Header(2, 24, 48, 48)}, true},
+        {"header alone asking for one pixel more", {Header(2, 24, 461, 5)}, false},
+        {"run-length at its densest", {densest}, true},
+        {"run-length at its densest, cut short by half", {densestHalf}, true},
+        {"uncompressed, cut short by a third", {realTwoThirds}, true},
+        {"16385 pixels wide", {Header(2, 24, 16385, 1), 18 + 16385 * 3}, false},
+        {"16384 pixels wide", {Header(2, 24, 16384, 1), 18 + 16384 * 3}, true},
+        {"128 MiB of pixels", {Header(3, 8, 8192, 4096), 18 + 8192 * 4096}, true},
+        {"128 MiB and one row", {Header(3, 8, 8192, 4097), 18 + 8192 * 4097}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("image.tga", c.file.bytes);
+        if (c.file.size > 0) {
+            ASSERT_EQ(::truncate(path.c_str(), c.file.size), 0);
+        }
+        const int width = LoadU16(c.file.bytes, 12);
+        const int height = LoadU16(c.file.bytes, 14);
+        TdxBitmap bitmap(1, 1);
+        if (c.loads) {
+            bitmap.LoadFromFile(path);
+            EXPECT_EQ(bitmap.Width(), width);
+            EXPECT_EQ(bitmap.Height(), height);
+        } else {
+            EXPECT_THROW(bitmap.LoadFromFile(path), EdxBitmapError);
+            EXPECT_EQ(bitmap.Width(), 1);
+        }
+    }
+
+    // The pixels of the densest run-length file: grey where the packets are, zero after them.
+    TdxBitmap whole;
+    whole.LoadFromFile(Write("whole.tga", densest));
+    TdxBitmap half;
+    half.LoadFromFile(Write("half.tga", densestHalf));
+    const std::vector<uint8_t> grey = {0x10, 0x10, 0x10, 0xFF};
+    const std::vector<uint8_t> zero = {0, 0, 0, 0xFF};
+    for (const size_t pixel : {size_t{0}, size_t{256 * 64 - 1}}) {
+        EXPECT_EQ(PixelAt(whole, pixel), grey) << pixel;
+    }
+    EXPECT_EQ(PixelAt(half, 256 * 32 - 1), grey);
+    EXPECT_EQ(PixelAt(half, 256 * 32), zero);
+}
 
 TEST_F(TgaFiles, LoadAsStbImageDecodesThem) {
     const std::vector<TgaSpec> cases = {

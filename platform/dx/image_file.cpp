@@ -1,0 +1,125 @@
+#include "platform/dx/image_file.h"
+
+#include "platform/dx/image_signature.h"
+#include "platform/dx/plain_tga.h"
+#include "platform/dx/qt_image.h"
+#include "platform/dx/stb_tga.h"
+#include "platform/dx/texture_limits.h"
+#include "platform/dx/tga_header.h"
+#include "platform/file_descriptor.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane {
+
+namespace {
+
+// A stream longer than this is not an image within the texture limits, whatever its format:
+// even an uncompressed TGA holds no more than a packet byte beside each pixel.
+constexpr int64_t kMaxStreamBytes = kMaxTextureBytes + kMaxTextureBytes / 4;
+
+DecodedImage Failure(const std::string& reason) {
+    DecodedImage image;
+    image.failure = reason;
+    return image;
+}
+
+// Copies the rest of the stream fd into the file memory; returns why it could not, or nothing
+// when it could. A stream longer than kMaxStreamBytes is refused.
+std::string Spool(int fd, int memory) {
+    char buffer[1 << 16];
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        if (n == 0) {
+            return {};
+        }
+        total += n;
+        if (total > kMaxStreamBytes) {
+            return "too large";
+        }
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(memory, buffer + written, static_cast<size_t>(n - written));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                return std::strerror(errno);
+            }
+            written += w;
+        }
+    }
+}
+
+DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
+    uint8_t head[TgaHeader::kSize] = {};
+    const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return Failure(file.errorString().toStdString());
+    }
+    const QByteArrayView start(head, static_cast<qsizetype>(headBytes));
+    if (const char* format =
+            ImageFormatOf(start.first(std::min<qsizetype>(headBytes, kSignatureBytes)))) {
+        return ReadQtImage(file, format);
+    }
+    if (headBytes == TgaHeader::kSize) {
+        if (const std::optional<TgaHeader> tga = ParseTgaHeader(head)) {
+            if (!tga->FitsFileOf(fileBytes)) {
+                return Failure("more pixels than the file holds");
+            }
+            if (!TextureSizeAllowed(tga->width, tga->height)) {
+                return Failure("too large");
+            }
+            return tga->IsPlain() ? ReadPlainTga(fd, *tga) : ReadStbTga(fd, fileBytes, *tga);
+        }
+    }
+    // TGA files have been told apart above; what Qt's TGA reader would take here is not one.
+    const QByteArray format = QtImageFormatOf(file);
+    if (format.isEmpty() || format == "tga") {
+        return Failure("unknown image type");
+    }
+    return ReadQtImage(file, format);
+}
+
+} // namespace
+
+DecodedImage DecodeImageFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Failure(std::strerror(errno));
+    }
+    if (S_ISREG(info.st_mode)) {
+        return DecodeRegularFile(fd, info.st_size);
+    }
+    // Anything else, a pipe say, is read whole into an anonymous file in memory first.
+    const FileDescriptor memory(::memfd_create("texture", MFD_CLOEXEC));
+    if (!memory.IsOpen()) {
+        return Failure(std::strerror(errno));
+    }
+    if (const std::string failure = Spool(fd, memory.Get()); !failure.empty()) {
+        return Failure(failure);
+    }
+    struct stat spooledInfo {};
+    if (::fstat(memory.Get(), &spooledInfo) != 0) {
+        return Failure(std::strerror(errno));
+    }
+    return DecodeRegularFile(memory.Get(), spooledInfo.st_size);
+}
+
+} // namespace quorvane
