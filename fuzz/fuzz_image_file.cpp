@@ -4,9 +4,11 @@
 // size is out of bounds is a finding. Every pixel of a loaded image is read, so that a buffer
 // shorter than its size says is caught.
 //
-// Images are kept within the fuzzer's budget per input, 16 MiB decoded: Qt's readers refuse
-// larger images (QImageReader's allocation limit), and a TGA header asking for more is left out
-// unless the loader refuses it anyway, as one asking for more than its file can carry.
+// Images are kept within the fuzzer's budget per input, 4 MiB decoded (stb_image's run-length TGA
+// decoding takes about 150 ns a pixel under the sanitizers, against a limit of a second): Qt's
+// readers refuse larger images (QImageReader's allocation limit), and a TGA header asking for
+// more is left out unless the loader refuses it anyway, as one asking for more than its file
+// can carry.
 // The loader's own limits are the texture limits (128 MiB, 16384 pixels a side), and for TGA the
 // pixels the file's size can carry, which keep even the largest input of the corpus quick.
 
@@ -28,7 +30,7 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int kBudgetMiB = 16;
+constexpr int kBudgetMiB = 4;
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 

@@ -12,11 +12,11 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quorvane {
@@ -33,6 +33,11 @@ DecodedImage Failure(const std::string& reason) {
     return image;
 }
 
+// What errno says, as text.
+std::string SystemError() {
+    return std::generic_category().message(errno);
+}
+
 // Copies the rest of the stream fd into the file memory; returns why it could not, or nothing
 // when it could. A stream longer than kMaxStreamBytes is refused.
 std::string Spool(int fd, int memory) {
@@ -44,7 +49,7 @@ std::string Spool(int fd, int memory) {
             continue;
         }
         if (n < 0) {
-            return std::strerror(errno);
+            return SystemError();
         }
         if (n == 0) {
             return {};
@@ -59,7 +64,7 @@ std::string Spool(int fd, int memory) {
                 continue;
             }
             if (w <= 0) {
-                return std::strerror(errno);
+                return SystemError();
             }
             written += w;
         }
@@ -102,7 +107,7 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
 DecodedImage DecodeImageFile(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return Failure(std::strerror(errno));
+        return Failure(SystemError());
     }
     if (S_ISREG(info.st_mode)) {
         return DecodeRegularFile(fd, info.st_size);
@@ -110,14 +115,14 @@ DecodedImage DecodeImageFile(int fd) {
     // Anything else, a pipe say, is read whole into an anonymous file in memory first.
     const FileDescriptor memory(::memfd_create("texture", MFD_CLOEXEC));
     if (!memory.IsOpen()) {
-        return Failure(std::strerror(errno));
+        return Failure(SystemError());
     }
     if (const std::string failure = Spool(fd, memory.Get()); !failure.empty()) {
         return Failure(failure);
     }
     struct stat spooledInfo {};
-    if (::fstat(memory.Get(), &spooledInfo) != 0) {
-        return Failure(std::strerror(errno));
+    if (::fstat(memory.Get(), &spooledInfo) != 0 || ::lseek(memory.Get(), 0, SEEK_SET) != 0) {
+        return Failure(SystemError());
     }
     return DecodeRegularFile(memory.Get(), spooledInfo.st_size);
 }

@@ -4,7 +4,9 @@
 // than the texture limits, is refused.
 #include "platform/dx/bitmap.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -257,20 +259,25 @@ TEST_F(TgaFiles, PixelsPastTheEndOfTheFileAreZero) {
     EXPECT_NE(std::vector<uint8_t>(bits + 8, bits + 12), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
-// Read from a pipe, a TGA file is decoded as it streams in, never from a whole copy, and gives
-// the pixels of the same bytes in a regular file: bytes the stream ends before count as zero.
+// Read from a pipe, an image file gives the pixels of the same bytes in a regular file: bytes the
+// stream ends before count as zero.
 TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
-    const std::vector<TgaSpec> cases = {
-        {"24-bit", 2, 24, 4, 3},
-        {"cut inside a row", 2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5},
-        {"cut after the header, top row first", 2, 32, 2, 2, true, 0, 18},
-        {"run-length encoded, cut short", 10, 24, 3, 2, false, 0, 18 + 4 * 4},
+    QImage picture(3, 2, QImage::Format_RGBA8888);
+    picture.fill(QColor(10, 20, 30, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "png"));
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"24-bit", MakeTga({"", 2, 24, 4, 3})},
+        {"cut inside a row", MakeTga({"", 2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5})},
+        {"cut after the header, top row first", MakeTga({"", 2, 32, 2, 2, true, 0, 18})},
+        {"run-length encoded, cut short", MakeTga({"", 10, 24, 3, 2, false, 0, 18 + 4 * 4})},
+        {"a PNG file", std::vector<uint8_t>(png.begin(), png.end())},
     };
     const std::string pipe = temporary.filePath("pipe.tga").toStdString();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const TgaSpec& spec : cases) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<uint8_t> bytes = MakeTga(spec);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
         TdxBitmap fromFile;
         fromFile.LoadFromFile(Write("image.tga", bytes));
 
