@@ -16,20 +16,16 @@ namespace {
 // take about a quarter off a single thread's time and more threads take longer again.
 constexpr int kMaxEncoderThreads = 4;
 
-[[noreturn]] void Fail(const std::string& reason = {}) {
-    throw EJpeg2000Error("Failed to encode image", reason);
-}
-
 } // namespace
 
 void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
     OpjCodec codec(opj_create_compress(OPJ_CODEC_J2K));
     if (!codec) {
-        Fail();
+        RaiseEncodeError();
     }
     OpenJpegOutput output;
     if (!output.Stream()) {
-        Fail();
+        RaiseEncodeError();
     }
     output.Listen(codec.get());
 
@@ -40,7 +36,7 @@ void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
     parameters.tcp_rates[0] = 0.0f;
     parameters.cp_disto_alloc = 1;
     if (!opj_setup_encoder(codec.get(), &parameters, &image)) {
-        Fail(output.Error());
+        RaiseEncodeError(output.Error());
     }
     const int threads = std::min(kMaxEncoderThreads, opj_get_num_cpus());
     if (threads > 1 && opj_has_thread_support()) {
@@ -49,7 +45,7 @@ void WriteJ2kCodestream(opj_image_t& image, Jp2ByteStream& cio) {
     if (!opj_start_compress(codec.get(), &image, output.Stream()) ||
         !opj_encode(codec.get(), output.Stream()) ||
         !opj_end_compress(codec.get(), output.Stream())) {
-        Fail(output.Error());
+        RaiseEncodeError(output.Error());
     }
     // OpenJPEG writes a comment naming itself whenever none is set, and no parameter leaves it
     // out; the codestream carries none.

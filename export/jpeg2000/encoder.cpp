@@ -65,7 +65,7 @@ void EncodeJpeg2000(const TvxBitmap& bitmap, TStream& stream) {
     const auto height = static_cast<uint32_t>(bitmap.Height());
     OpjImage image = CreateRgbaImage(width, height);
     if (!image) {
-        throw EJpeg2000Error("Failed to encode image");
+        RaiseEncodeError();
     }
 
     Jp2Encoder jp2;

@@ -19,4 +19,8 @@ private:
     std::string reason_;
 };
 
+// Raises the encoder's one failure, EJpeg2000Error "Failed to encode image", with what OpenJPEG
+// said as its Reason.
+[[noreturn]] void RaiseEncodeError(const std::string& reason = {});
+
 } // namespace quorvane

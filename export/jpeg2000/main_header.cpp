@@ -13,15 +13,11 @@ constexpr uint32_t kStartOfCodestream = 0xFF4F;
 constexpr uint32_t kStartOfTilePart = 0xFF90;
 constexpr uint32_t kComment = 0xFF64;
 
-[[noreturn]] void Fail() {
-    throw EJpeg2000Error("Failed to encode image");
-}
-
 } // namespace
 
 void RemoveMainHeaderComments(std::vector<uint8_t>& codestream) {
     if (codestream.size() < 2 || LoadU16BE(codestream.data()) != kStartOfCodestream) {
-        Fail();
+        RaiseEncodeError();
     }
     size_t at = 2;
     // Each main-header segment: its marker, then a length that counts itself and the contents.
@@ -44,7 +40,7 @@ void RemoveMainHeaderComments(std::vector<uint8_t>& codestream) {
             at += 2 + length;
         }
     }
-    Fail();
+    RaiseEncodeError();
 }
 
 } // namespace quorvane

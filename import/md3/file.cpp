@@ -186,12 +186,17 @@ template <int64_t Size, class Record, class Decode> Record ReadOne(TStream& stre
     return Decoded<Record>(bytes, decode);
 }
 
-} // namespace
-
-void TFileMD3::Reserve(int64_t count, int64_t recordSize) {
+// A count of records sizes an array: a negative one is the run-time library's range error.
+void RequireCount(int64_t count) {
     if (count < 0) {
         throw Exception("Range check error");
     }
+}
+
+} // namespace
+
+void TFileMD3::Reserve(int64_t count, int64_t recordSize) {
+    RequireCount(count);
     if (count > kMaxArrayBytes / recordSize) {
         throw Exception("Invalid MD3 file: a count asks for more than 256 MiB of records.");
     }
@@ -221,9 +226,7 @@ void TFileMD3::LoadFromStream(TStream& stream) {
 
     // The first surface follows the tags; the header's offsets are not consulted.
     int64_t start = stream.Position();
-    if (Header.NumSurfaces < 0) {
-        throw Exception("Range check error");
-    }
+    RequireCount(Header.NumSurfaces);
     if (Header.NumSurfaces > kMaxSurfaces) {
         throw Exception("Invalid MD3 file: it has more than 4096 surfaces.");
     }
