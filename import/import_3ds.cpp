@@ -40,7 +40,7 @@ void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStr
     // The reader takes any top chunk; only these two hold a model.
     const uint16_t top = reader.Database().RootChunk->Tag;
     if (top != M3DMAGIC && top != CMAGIC) {
-        throw E3DSError(kNotA3DSModel);
+        throw E3DSError("Invalid 3DS file: it does not begin with a model chunk.");
     }
     TObjectList& objects = reader.Objects();
     const int32_t meshCount = objects.GetMeshCount();

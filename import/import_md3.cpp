@@ -16,9 +16,6 @@ namespace quorvane {
 
 namespace {
 
-const char* const kNoSuchVertex =
-    "Invalid MD3 file: a triangle names a vertex that does not exist.";
-
 // What the meshes of one file may hold in all: the file's counts decide what the import builds,
 // and a short file that claims much would otherwise cost much.
 constexpr int64_t kMaxVertices = int64_t{1} << 20;
@@ -49,7 +46,7 @@ void BuildSurface(const TMD3MeshData& surface, const MD3NormalDecoder& decodeNor
     for (const TMD3Face& face : surface.Triangles) {
         for (const int32_t index : face.VertexIndices) {
             if (index < 0 || static_cast<size_t>(index) >= vertexCount) {
-                throw Exception(kNoSuchVertex);
+                throw Exception("Invalid MD3 file: a triangle names a vertex that does not exist.");
             }
         }
     }

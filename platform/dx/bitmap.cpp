@@ -71,10 +71,9 @@ void TdxBitmap::LoadFromFile(const std::string& fileName) {
         throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
     }
     DecodedImage image = DecodeImageFile(file.Get());
-    if (!image.bits || image.width < 1 || image.height < 1) {
-        throw EdxBitmapError(
-            FormatMessage(FormatMessage("Cannot read the image \"%s\": %s", fileName),
-                          image.failure.empty() ? std::string("empty image") : image.failure));
+    if (!image.bits) {
+        throw EdxBitmapError(FormatMessage(
+            FormatMessage("Cannot read the image \"%s\": %s", fileName), image.failure));
     }
     bits_ = std::move(image.bits);
     width_ = image.width;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quorvane {
 
@@ -14,5 +15,21 @@ struct DecodedImage {
     int height = 0;
     std::string failure;
 };
+
+// What a decoder gives when it decoded nothing, and why.
+inline DecodedImage DecodeFailure(std::string reason) {
+    DecodedImage image;
+    image.failure = std::move(reason);
+    return image;
+}
+
+// The reasons several decoders give: an image beyond the texture limits, pixels that could not
+// be allocated.
+inline DecodedImage TooLargeImage() {
+    return DecodeFailure("too large");
+}
+inline DecodedImage OutOfMemory() {
+    return DecodeFailure("out of memory");
+}
 
 } // namespace quorvane

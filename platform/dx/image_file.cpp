@@ -27,12 +27,6 @@ namespace {
 // even an uncompressed TGA holds no more than a packet byte beside each pixel.
 constexpr int64_t kMaxStreamBytes = kMaxTextureBytes + kMaxTextureBytes / 4;
 
-DecodedImage Failure(const std::string& reason) {
-    DecodedImage image;
-    image.failure = reason;
-    return image;
-}
-
 // What errno says, as text.
 std::string SystemError() {
     return std::generic_category().message(errno);
@@ -56,7 +50,7 @@ std::string Spool(int fd, int memory) {
         }
         total += n;
         if (total > kMaxStreamBytes) {
-            return "too large";
+            return TooLargeImage().failure;
         }
         for (ssize_t written = 0; written < n;) {
             const ssize_t w = ::write(memory, buffer + written, static_cast<size_t>(n - written));
@@ -76,7 +70,7 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
     const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        return Failure(file.errorString().toStdString());
+        return DecodeFailure(file.errorString().toStdString());
     }
     const QByteArrayView start(head, static_cast<qsizetype>(headBytes));
     if (const char* format =
@@ -86,10 +80,10 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
     if (headBytes == TgaHeader::kSize) {
         if (const std::optional<TgaHeader> tga = ParseTgaHeader(head)) {
             if (!tga->FitsFileOf(fileBytes)) {
-                return Failure("more pixels than the file holds");
+                return DecodeFailure("more pixels than the file holds");
             }
             if (!TextureSizeAllowed(tga->width, tga->height)) {
-                return Failure("too large");
+                return TooLargeImage();
             }
             return tga->IsPlain() ? ReadPlainTga(fd, *tga) : ReadStbTga(fd, fileBytes, *tga);
         }
@@ -97,7 +91,7 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
     // TGA files have been told apart above; what Qt's TGA reader would take here is not one.
     const QByteArray format = QtImageFormatOf(file);
     if (format.isEmpty() || format == "tga") {
-        return Failure("unknown image type");
+        return DecodeFailure("unknown image type");
     }
     return ReadQtImage(file, format);
 }
@@ -107,7 +101,7 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
 DecodedImage DecodeImageFile(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return Failure(SystemError());
+        return DecodeFailure(SystemError());
     }
     if (S_ISREG(info.st_mode)) {
         return DecodeRegularFile(fd, info.st_size);
@@ -115,14 +109,14 @@ DecodedImage DecodeImageFile(int fd) {
     // Anything else, a pipe say, is read whole into an anonymous file in memory first.
     const FileDescriptor memory(::memfd_create("texture", MFD_CLOEXEC));
     if (!memory.IsOpen()) {
-        return Failure(SystemError());
+        return DecodeFailure(SystemError());
     }
     if (const std::string failure = Spool(fd, memory.Get()); !failure.empty()) {
-        return Failure(failure);
+        return DecodeFailure(failure);
     }
     struct stat spooledInfo {};
     if (::fstat(memory.Get(), &spooledInfo) != 0 || ::lseek(memory.Get(), 0, SEEK_SET) != 0) {
-        return Failure(SystemError());
+        return DecodeFailure(SystemError());
     }
     return DecodeRegularFile(memory.Get(), spooledInfo.st_size);
 }

@@ -123,8 +123,7 @@ DecodedImage ReadPlainTga(int fd, const TgaHeader& header) {
     const size_t count = static_cast<size_t>(header.PixelCount());
     image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)), &std::free);
     if (!image.bits) {
-        image.failure = "out of memory";
-        return image;
+        return OutOfMemory();
     }
     image.width = header.width;
     image.height = header.height;

@@ -10,12 +10,6 @@ namespace quorvane {
 
 namespace {
 
-DecodedImage Failure(const QString& reason) {
-    DecodedImage image;
-    image.failure = reason.toStdString();
-    return image;
-}
-
 // A size the header does not tell (-1 x -1) is checked once the image is decoded.
 bool TooLarge(const QSize& size) {
     return size.width() > 0 && size.height() > 0 &&
@@ -29,17 +23,17 @@ DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     if (TooLarge(reader.size())) {
-        return Failure("too large");
+        return TooLargeImage();
     }
     QImage image;
     if (!reader.read(&image)) {
-        return Failure(reader.errorString());
+        return DecodeFailure(reader.errorString().toStdString());
     }
     if (image.isNull()) {
-        return Failure("empty image");
+        return DecodeFailure("empty image");
     }
     if (TooLarge(image.size())) {
-        return Failure("too large");
+        return TooLargeImage();
     }
     // In place when the depth stays four bytes, as for the JPEG decoder's RGB32.
     image.convertTo(QImage::Format_RGBA8888);

@@ -20,12 +20,10 @@
 namespace quorvane {
 
 DecodedImage ReadStbTga(int fd, int64_t fileBytes, const TgaHeader& header) {
-    DecodedImage image;
     const size_t wanted = static_cast<size_t>(std::min(fileBytes, header.MostBytesRead()));
     const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[wanted]);
     if (!bytes) {
-        image.failure = "out of memory";
-        return image;
+        return OutOfMemory();
     }
     const size_t got = ReadAt(fd, 0, bytes.get(), wanted);
     int width = 0;
@@ -34,10 +32,10 @@ DecodedImage ReadStbTga(int fd, int64_t fileBytes, const TgaHeader& header) {
     stbi_uc* pixels =
         stbi_load_from_memory(bytes.get(), static_cast<int>(got), &width, &height, &channels, 4);
     if (!pixels) {
-        image.failure = stbi_failure_reason();
-        return image;
+        return DecodeFailure(stbi_failure_reason());
     }
     // The decoder's buffer becomes the pixels as it is.
+    DecodedImage image;
     image.bits = std::shared_ptr<uint8_t>(pixels, &stbi_image_free);
     image.width = width;
     image.height = height;

@@ -280,10 +280,11 @@ TEST(Import3DS, FilesThatHoldNoModelAreRefused) {
         const ChunkWriter& file;
         std::string error;
     };
+    const std::string notAModel = "Invalid 3DS file: it does not begin with a model chunk.";
     const Case cases[] = {
-        {"image file", png, kNotA3DSModel},
-        {"material library", library, kNotA3DSModel},
-        {"random bytes", noise, kNotA3DSModel},
+        {"image file", png, notAModel},
+        {"material library", library, notAModel},
+        {"random bytes", noise, notAModel},
         {"project file", project, ""},
     };
     for (const Case& c : cases) {
