@@ -2,16 +2,16 @@
 
 #include "import/3ds/material.h"
 #include "import/3ds/texture_lookup.h"
+#include "platform/concurrent.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/mesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
+#include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
+#include <utility>
 
 namespace quorvane {
 
@@ -28,25 +28,11 @@ std::unique_ptr<TdxBitmap> DecodeImage(const std::string& path) {
     return image;
 }
 
-// Runs task(0) to task(count - 1), each once, on this thread and on up to count - 1 more, no
-// more in all than the machine has cores. task must not raise.
-void RunConcurrently(size_t count, const std::function<void(size_t)>& task) {
-    std::atomic<size_t> next = 0;
-    const auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            task(i);
-        }
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::jthread> helpers;
-    for (size_t t = 1; t < std::min(count, cores); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: this one does the rest
-        }
-    }
-    work();
+// The file's size in bytes; 0 when it cannot be told.
+uintmax_t FileSize(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
 }
 
 uint32_t ColourByte(float component) {
@@ -91,31 +77,35 @@ void TMaterialApplier3DS::DecodeAhead(const std::vector<const TMaterial3DS*>& ma
     if (!bitmapList_) {
         return;
     }
-    std::vector<std::string> paths;
+    std::vector<std::pair<uintmax_t, std::string>> files; // size and path
     for (const TMaterial3DS* material : materials) {
         if (!material || material->TextureMap.Map.MapName.empty()) {
             continue;
         }
         const std::string& path = textures_.Find(material->TextureMap.Map.MapName);
         if (!path.empty() && !images_.contains(path) &&
-            std::find(paths.begin(), paths.end(), path) == paths.end()) {
-            paths.push_back(path);
+            std::none_of(files.begin(), files.end(),
+                         [&](const auto& f) { return f.second == path; })) {
+            files.emplace_back(FileSize(path), path);
         }
     }
-    if (paths.size() < 2) {
+    if (files.size() < 2) {
         return;
     }
-    std::vector<std::optional<std::unique_ptr<TdxBitmap>>> decoded(paths.size());
-    RunConcurrently(paths.size(), [&](size_t i) {
+    // Largest first: the calling thread takes it, while the others are shared out.
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::optional<std::unique_ptr<TdxBitmap>>> decoded(files.size());
+    RunConcurrently(files.size(), [&](size_t i) {
         try {
-            decoded[i] = DecodeImage(paths[i]);
+            decoded[i] = DecodeImage(files[i].second);
         } catch (...) {
             // Left undecoded: Image decodes it again in its turn and raises there.
         }
     });
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         if (decoded[i]) {
-            images_.emplace(paths[i], std::move(*decoded[i]));
+            images_.emplace(files[i].second, std::move(*decoded[i]));
         }
     }
 }
