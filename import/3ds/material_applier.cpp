@@ -17,6 +17,12 @@ namespace quorvane {
 
 namespace {
 
+// Decoding on other threads pays only when they get work enough to outweigh waking them, which
+// takes tens of microseconds on a virtual machine: when the files besides the largest hold fewer
+// bytes than this (about what such a time decodes of an uncompressed TGA file), all are decoded
+// on the calling thread.
+constexpr uintmax_t kConcurrentBytes = 64 * 1024;
+
 // The image at path, or null when the file is no image that can be decoded.
 std::unique_ptr<TdxBitmap> DecodeImage(const std::string& path) {
     auto image = std::make_unique<TdxBitmap>();
@@ -89,12 +95,16 @@ void TMaterialApplier3DS::DecodeAhead(const std::vector<const TMaterial3DS*>& ma
             files.emplace_back(FileSize(path), path);
         }
     }
-    if (files.size() < 2) {
-        return;
-    }
     // Largest first: the calling thread takes it, while the others are shared out.
     std::stable_sort(files.begin(), files.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    uintmax_t besidesLargest = 0;
+    for (size_t i = 1; i < files.size(); ++i) {
+        besidesLargest += files[i].first;
+    }
+    if (besidesLargest < kConcurrentBytes) {
+        return;
+    }
     std::vector<std::optional<std::unique_ptr<TdxBitmap>>> decoded(files.size());
     RunConcurrently(files.size(), [&](size_t i) {
         try {

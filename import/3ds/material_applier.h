@@ -30,9 +30,10 @@ public:
         : textures_(modelFileName), bitmapList_(bitmapList) {}
 
     // Decodes ahead the image files that the materials' maps name (null entries and repeats
-    // allowed), at the same time on several threads when there are several files; one file or
-    // none is left to Apply. A file whose decoding fails otherwise than by not being an image
-    // (out of memory) is decoded again when Apply comes to it, so that its error comes there.
+    // allowed), at the same time on several threads when there are several files with work
+    // enough for threads; otherwise they are left to Apply, which decodes each as it comes to
+    // it. A file whose decoding fails otherwise than by not being an image (out of memory) is
+    // decoded again when Apply comes to it, so that its error comes there.
     void DecodeAhead(const std::vector<const TMaterial3DS*>& materials);
 
     // Sets the diffuse colour (from DiffuseColor3DS) and, when the map's file exists in the

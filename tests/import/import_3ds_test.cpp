@@ -8,8 +8,10 @@
 #include "temp_folder.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -491,10 +493,15 @@ TEST_F(Import3DSTextures, EachTexturedMeshGetsAnItemOfItsOwn) {
     }
 }
 
-// Writes a PNG file width pixels wide and 1 high.
+// Writes a PNG file width pixels wide and 128 high, of noise, so that it holds about width / 2 KiB:
+// enough for the import to decode two or more such files at the same time.
 void WritePng(const fs::path& path, int width) {
-    QImage image(width, 1, QImage::Format_RGBA8888);
-    image.fill(QColor(10, 20, 30));
+    QImage image(width, 128, QImage::Format_RGBA8888);
+    std::mt19937 random(static_cast<unsigned>(width));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::generate(line, line + width, std::ref(random));
+    }
     ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
 }
 
@@ -509,9 +516,9 @@ MeshSpec MeshOf(const std::string& material) {
 // each named by its map name and holding its own file's pixels, and the items of one file share
 // them. A file that is no image and a missing file give no item.
 TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
-    WritePng(models_ / "one.png", 1);
-    WritePng(models_ / "two.png", 2);
-    WritePng(models_ / "three.png", 3);
+    WritePng(models_ / "one.png", 101);
+    WritePng(models_ / "two.png", 102);
+    WritePng(models_ / "three.png", 103);
     WriteWhole(models_ / "broken.png", "not an image");
     const std::vector<MaterialSpec> materials = {
         {"One", {1, 1, 1}, "one.png"},   {"Broken", {1, 1, 1}, "broken.png"},
@@ -532,7 +539,7 @@ TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
         EXPECT_EQ(s.Mesh(static_cast<int>(i)).Material().Bitmap(), meshMaps[i]) << "mesh " << i;
     }
     const std::vector<std::pair<std::string, int>> items = {
-        {"one.png", 1}, {"two.png", 2}, {"ONE.PNG", 1}, {"three.png", 3}, {"two.png", 2}};
+        {"one.png", 101}, {"two.png", 102}, {"ONE.PNG", 101}, {"three.png", 103}, {"two.png", 102}};
     const TdxBitmapCollection& list = std::as_const(*s.bitmaps).Bitmaps();
     ASSERT_EQ(list.Count(), static_cast<int>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
@@ -549,8 +556,8 @@ TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
 // the reader's error, as when each image was decoded as its mesh was made: the meshes before it
 // stay with their textures.
 TEST_F(Import3DSTextures, AMaterialThatCannotBeReadStopsTheImportAtItsMesh) {
-    WritePng(models_ / "one.png", 1);
-    WritePng(models_ / "two.png", 2);
+    WritePng(models_ / "one.png", 131);
+    WritePng(models_ / "two.png", 132);
     ChunkWriter w;
     w.Begin(M3DMAGIC).Begin(MDATA);
     WriteMaterial(w, {"One", {1, 1, 1}, "one.png"});
@@ -566,7 +573,7 @@ TEST_F(Import3DSTextures, AMaterialThatCannotBeReadStopsTheImportAtItsMesh) {
     EXPECT_EQ(s.Mesh(0).Material().Bitmap(), "one.png");
     EXPECT_EQ(s.Mesh(1).Material().Bitmap(), "two.png");
     ASSERT_EQ(s.bitmaps->Bitmaps().Count(), 2);
-    EXPECT_EQ(s.bitmaps->Bitmaps().Items(1).Bitmap().Width(), 2);
+    EXPECT_EQ(s.bitmaps->Bitmaps().Items(1).Bitmap().Width(), 132);
     s.ExpectFrameClosed();
 }
 
