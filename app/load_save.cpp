@@ -3,11 +3,9 @@
 #include "app/widgets/list_box.h"
 #include "export/icns_writer.h"
 #include "export/ico_writer.h"
-#include "import/import_3ds.h"
-#include "import/import_md3.h"
+#include "import/import_model_file.h"
 #include "platform/dx/dummy.h"
 #include "platform/streams.h"
-#include "platform/text.h"
 #include "platform/vx/bitmap.h"
 
 #include <QComboBox>
@@ -33,23 +31,13 @@ void TfrmMain::LoadModel(const std::string& FileName) {
         MeshList->SetItemIndex(-1);
     }
     TFileStream file(FFileName, TFileMode::fmOpenRead);
-    {
-        TMemoryStream memory;
-        memory.CopyFrom(file, 0);
-        memory.SetPosition(0);
-        try {
-            if (LowerExtension(FFileName) == ".3ds") {
-                Import3DSModel(FFileName, dxBitmapList1, memory, MeshOwner, nullptr);
-            }
-            if (LowerExtension(FFileName) == ".md3") {
-                ImportMD3Model(FFileName, dxBitmapList1, memory, MeshOwner, nullptr);
-            }
-        } catch (...) {
-            // The importer has already removed the meshes the rows refer to: the list shows the
-            // model node as it stands before the error goes on to the error box.
-            RebuildMeshList();
-            throw;
-        }
+    try {
+        ImportModelFile(file, dxBitmapList1, MeshOwner);
+    } catch (...) {
+        // The importer may have removed the meshes the rows refer to: the list shows the model
+        // node as it stands before the error goes on to the error box.
+        RebuildMeshList();
+        throw;
     }
     MeshOwner->Position().SetX(0);
     MeshOwner->Position().SetY(0);

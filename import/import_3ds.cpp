@@ -12,6 +12,8 @@
 #include "platform/dx/mesh.h"
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace quorvane {
 
@@ -21,6 +23,25 @@ namespace {
 TMesh3DS* UsableMesh(TObjectList& objects, int32_t index) {
     TMesh3DS* mesh = objects.GetMesh(index);
     return mesh && !mesh->Hidden && mesh->Vertices.size() >= 3 ? mesh : nullptr;
+}
+
+// The materials of the usable meshes' first material groups, in mesh order (null where a mesh has
+// none, or its material is not in the file), as far as they can be read: a material record that
+// fails to read ends the list, and raises again where the mesh that names it is made.
+std::vector<const TMaterial3DS*> FirstGroupMaterials(TFile3DS& reader, int32_t meshCount) {
+    std::vector<const TMaterial3DS*> materials;
+    try {
+        for (int32_t i = 0; i < meshCount; ++i) {
+            const TMesh3DS* mesh = UsableMesh(reader.Objects(), i);
+            if (mesh && !mesh->MaterialGroups.empty()) {
+                materials.push_back(reader.Materials().GetMaterialByName(
+                    mesh->MaterialGroups.front().MaterialName));
+            }
+        }
+    } catch (const std::exception&) {
+        // The meshes before it take the images decoded ahead.
+    }
+    return materials;
 }
 
 void Renormalise(TdxDummy& node) {
@@ -58,6 +79,7 @@ void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStr
 
     TMeshBuilder3DS builder;
     TMaterialApplier3DS materials(FileName, BitmapList);
+    materials.DecodeAhead(FirstGroupMaterials(reader, meshCount));
     for (int32_t i = 0; i < meshCount; ++i) {
         const TMesh3DS* source = UsableMesh(objects, i);
         if (!source) {

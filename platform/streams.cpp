@@ -119,6 +119,10 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream& source) {
     source.SetPosition(0);
     const int64_t size = source.Size();
+    // A source that cannot tell its size (a pipe) has nothing to size the storage by.
+    if (size < 0) {
+        throw EReadError();
+    }
     // Read straight into new storage; the stream stays as it was when the read fails.
     decltype(data_) bytes(static_cast<size_t>(size));
     source.ReadBuffer(bytes.data(), size);

@@ -78,6 +78,9 @@ public:
     uint8_t* Memory() { return data_.data(); }
     void SetSize(int64_t size);
     void Clear();
+    // Takes the whole of source, read from its start in one read into storage sized once, and
+    // sets the position to 0. A source that cannot tell its size, or gives fewer bytes than it
+    // has, raises EReadError; the stream then keeps what it held.
     void LoadFromStream(TStream& source);
     void LoadFromFile(const std::string& fileName);
     std::vector<uint8_t> TakeBytes();

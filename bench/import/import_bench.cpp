@@ -1,7 +1,9 @@
-// Model import beside assimp on the same files: Import3DSModel and ImportMD3Model (the file read
-// into memory, as the main window does, then imported into a model node) against
-// Assimp::Importer::ReadFile with structure validation only. Each row is the best of several
-// repetitions, ours and assimp's measured one after the other in the same run.
+// Model import beside assimp on the same files: the load command's path, from the file name to
+// the imported model (the file opened and handed to ImportModelFile, as TfrmMain::LoadModel does)
+// against Assimp::Importer::ReadFile with structure validation only. assimp reads no textures, so
+// for test1.3ds ours is also set beside assimp plus decoding its three textures once each, one
+// after the other, with our decoder. Each row is the best of several repetitions, ours and the
+// peers' measured one after the other in the same run.
 //
 // The rows run in order in one process, as imports do in the program. Once an earlier row has freed
 // blocks of a few MiB, glibc keeps such blocks for reuse instead of handing them back to the
@@ -17,8 +19,7 @@
 // counts claim 768 MiB of vertex records: its import time, and the memory its import takes in a
 // child process.
 
-#include "import/import_3ds.h"
-#include "import/import_md3.h"
+#include "import/import_model_file.h"
 #include "import/md3/md3_writer.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
@@ -42,6 +43,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quorvane::bench {
@@ -88,15 +90,10 @@ struct Scene {
     TdxBitmapList* bitmaps = new TdxBitmapList(&form);
 };
 
-// The load command's path: the file into memory, then the importer of its kind.
+// The load command's path: the file opened, then read and imported as TfrmMain::LoadModel does.
 void Import(Scene& scene, const fs::path& path) {
-    TMemoryStream stream;
-    stream.LoadFromFile(path.string());
-    if (path.extension() == ".md3") {
-        ImportMD3Model(path.string(), scene.bitmaps, stream, scene.node, nullptr);
-    } else {
-        Import3DSModel(path.string(), scene.bitmaps, stream, scene.node, nullptr);
-    }
+    TFileStream file(path.string(), TFileMode::fmOpenRead);
+    ImportModelFile(file, scene.bitmaps, scene.node);
 }
 
 void RunOurs(benchmark::State& state, const fs::path& path) {
@@ -135,14 +132,32 @@ void RunAssimp(benchmark::State& state, const fs::path& path) {
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-// Decodes each image once, as the 3DS import decodes the textures of a model.
+// Decodes each image once, one after the other.
+void DecodeEach(const std::vector<fs::path>& images) {
+    for (const fs::path& image : images) {
+        TdxBitmap bitmap;
+        bitmap.LoadFromFile(image.string());
+        benchmark::DoNotOptimize(std::as_const(bitmap).Bits());
+    }
+}
+
 void RunDecode(benchmark::State& state, const std::vector<fs::path>& images) {
     for (auto _ : state) {
-        for (const fs::path& image : images) {
-            TdxBitmap bitmap;
-            bitmap.LoadFromFile(image.string());
-            benchmark::DoNotOptimize(bitmap.Bits());
+        DecodeEach(images);
+    }
+}
+
+// assimp's import of the model, then its textures decoded once each, one after the other: what a
+// peer that decodes textures as it imports would take at best.
+void RunAssimpAndDecode(benchmark::State& state, const fs::path& path,
+                        const std::vector<fs::path>& images) {
+    Assimp::Importer importer;
+    for (auto _ : state) {
+        if (!importer.ReadFile(path.string(), aiProcess_ValidateDataStructure)) {
+            state.SkipWithError(importer.GetErrorString());
+            return;
         }
+        DecodeEach(images);
     }
 }
 
@@ -219,7 +234,7 @@ std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
 struct Model {
     std::string name;
     fs::path path;
-    double aim;       // ours/assimp at most this
+    double aim;       // ours/assimp at most this; 0 for none
     bool peer = true; // whether assimp runs on it too
 };
 
@@ -272,7 +287,7 @@ int Main(int argc, char** argv) {
         {"cat.3ds", "/usr/share/glmark2/models/cat.3ds", 0.5},
         {"horse.3ds", "/usr/share/glmark2/models/horse.3ds", 0.5},
         {"asteroid-high.3ds", "/usr/share/glmark2/models/asteroid-high.3ds", 0.5},
-        {"test1.3ds", test1, 1.0},
+        {"test1.3ds", test1, 0}, // its aim is against assimp and the decoding of its textures
         {"test1.3ds-no-textures", bare / test1.filename(), 1.0},
         {"gl-14c.3ds", textured / gl14c.filename(), 1.0},
         {"gl-14c.3ds-no-textures", gl14c, 1.0},
@@ -292,12 +307,15 @@ int Main(int argc, char** argv) {
             Register("assimp/" + model.name, [path](benchmark::State& s) { RunAssimp(s, path); });
         }
     }
-    // What decoding test1.3ds's textures takes, once each, however quick the rest.
+    // What decoding test1.3ds's textures takes, once each, however quick the rest; and assimp's
+    // import with it.
     const std::vector<fs::path> textures = {test1.parent_path() / "CWALL02.jpg",
                                             test1.parent_path() / "IMAGE1.jpg",
                                             test1.parent_path() / "IMAGE2.jpg"};
     Register("decode/test1.3ds-textures",
              [textures](benchmark::State& s) { RunDecode(s, textures); });
+    Register("assimp+decode/test1.3ds",
+             [test1, textures](benchmark::State& s) { RunAssimpAndDecode(s, test1, textures); });
     // Before the benchmarks, so that the child starts from a small process.
     const auto [peakKiB, peakError] = ImportPeakKiB(sample);
 
@@ -309,22 +327,29 @@ int Main(int argc, char** argv) {
         const auto found = collector.milliseconds.find(name);
         return found == collector.milliseconds.end() ? -1.0 : found->second;
     };
-    std::printf("\n== import times (real, per file, best of %d; aim: ours/assimp at most the "
-                "aim)\n",
+    // Ours on the model beside the peer's row of the same model; aim 0 for none.
+    const auto compare = [&](const std::string& model, const std::string& peer, double aim) {
+        const double ours = time("ours/" + model), theirs = time(peer + "/" + model);
+        if (ours < 0 && theirs < 0) {
+            return; // not run
+        }
+        std::printf("%-24s ours %9.4f ms   %-13s %9.4f ms   ours/peer %6.3f", model.c_str(), ours,
+                    peer.c_str(), theirs, theirs > 0 ? ours / theirs : 0.0);
+        if (aim > 0) {
+            const bool met = ours > 0 && theirs > 0 && ours <= theirs * aim;
+            std::printf("   aim %.1f %s", aim, met ? "met" : "missed");
+        }
+        std::printf("\n");
+    };
+    std::printf("\n== import times on the load command's path (real, per file, best of %d; aim: "
+                "ours/peer at most the aim)\n",
                 kRepetitions);
     for (const Model& model : models) {
-        if (!model.peer) {
-            continue;
+        if (model.peer) {
+            compare(model.name, "assimp", model.aim);
         }
-        const double ours = time("ours/" + model.name), peer = time("assimp/" + model.name);
-        if (ours < 0 && peer < 0) {
-            continue; // not run
-        }
-        const bool met = ours > 0 && peer > 0 && ours <= peer * model.aim;
-        std::printf("%-24s ours %9.4f ms   assimp %9.4f ms   ours/assimp %5.3f   aim %.1f %s\n",
-                    model.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0, model.aim,
-                    met ? "met" : "missed");
     }
+    compare("test1.3ds", "assimp+decode", 1.0);
     const double decode = time("decode/test1.3ds-textures"), peer = time("assimp/test1.3ds");
     if (decode > 0) {
         std::printf(

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
@@ -27,6 +28,13 @@ public:
     // bitmapList may be null: the meshes then get their colours and no texture.
     TMaterialApplier3DS(const std::string& modelFileName, TdxBitmapList* bitmapList)
         : textures_(modelFileName), bitmapList_(bitmapList) {}
+
+    // Decodes ahead the image files that the materials' maps name (null entries and repeats
+    // allowed), at the same time on several threads when there are several files with work
+    // enough for threads; otherwise they are left to Apply, which decodes each as it comes to
+    // it. A file whose decoding fails otherwise than by not being an image (out of memory) is
+    // decoded again when Apply comes to it, so that its error comes there.
+    void DecodeAhead(const std::vector<const TMaterial3DS*>& materials);
 
     // Sets the diffuse colour (from DiffuseColor3DS) and, when the map's file exists in the
     // model's folder (see TextureFinder) and decodes, the texture; otherwise the mesh keeps its

@@ -54,6 +54,7 @@ uint8_t* TdxBitmap::Bits() {
         }
         std::memcpy(own.get(), bits_.get(), ByteCount());
         bits_ = std::move(own);
+        cache_.reset();
     }
     return bits_.get();
 }
@@ -63,6 +64,18 @@ void TdxBitmap::Assign(const TdxBitmap& source) {
     width_ = source.width_;
     height_ = source.height_;
     Changed();
+    // The pixels' render cache goes with them, so that it is shared even before the first draw.
+    if (!source.cache_) {
+        source.cache_ = std::make_shared<std::unique_ptr<RenderCache>>();
+    }
+    cache_ = source.cache_;
+}
+
+void TdxBitmap::SetCache(std::unique_ptr<RenderCache> cache) const {
+    if (!cache_) {
+        cache_ = std::make_shared<std::unique_ptr<RenderCache>>();
+    }
+    *cache_ = std::move(cache);
 }
 
 void TdxBitmap::LoadFromFile(const std::string& fileName) {

@@ -47,17 +47,22 @@ public:
     // the bitmap then keeps what it held.
     void LoadFromFile(const std::string& fileName);
 
-    // Grows by one whenever the pixels are replaced; the renderer refreshes a texture made from
-    // the bitmap when it differs.
+    // Grows by one whenever the pixels are replaced or changed; the bitmap then leaves its render
+    // cache behind, and the renderer makes its texture anew.
     uint64_t Revision() const { return revision_; }
-    void Changed() { ++revision_; }
+    void Changed() {
+        ++revision_;
+        cache_.reset();
+    }
 
-    // Texture objects the renderer keeps for this bitmap; freed with it.
+    // Texture objects the renderer keeps for the pixels. Bitmaps that share pixels (see Assign)
+    // share them, and the last of them frees them; a bitmap that takes a copy of shared pixels
+    // (Bits) starts without.
     struct RenderCache {
         virtual ~RenderCache() = default;
     };
-    RenderCache* Cache() const { return cache_.get(); }
-    void SetCache(std::unique_ptr<RenderCache> cache) const { cache_ = std::move(cache); }
+    RenderCache* Cache() const { return cache_ ? cache_->get() : nullptr; }
+    void SetCache(std::unique_ptr<RenderCache> cache) const;
 
 private:
     size_t ByteCount() const;
@@ -66,7 +71,8 @@ private:
     int height_ = 0;
     std::shared_ptr<uint8_t> bits_; // ByteCount() bytes; shared with bitmaps assigned from this
     uint64_t revision_ = 0;
-    mutable std::unique_ptr<RenderCache> cache_;
+    // The pixels' render cache, shared as they are.
+    mutable std::shared_ptr<std::unique_ptr<RenderCache>> cache_;
 };
 
 } // namespace quorvane

@@ -53,12 +53,12 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The texture of one bitmap, one per share group.
+// The texture of one bitmap's pixels, one per share group; bitmaps that share the pixels share it
+// (TdxBitmap::Cache), and changed pixels get a new one.
 class TdxBitmapTexture : public TdxBitmap::RenderCache {
 public:
     struct Entry {
         QPointer<TdxGpuGroup> group;
-        uint64_t revision = 0;
         unsigned texture = 0;
         bool uploaded = false;
     };

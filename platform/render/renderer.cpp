@@ -158,7 +158,8 @@ unsigned TdxRenderer::Texture(const TdxBitmap& bitmap) {
         gl_.glGenTextures(1, &entry.texture);
     }
     gl_.glBindTexture(GL_TEXTURE_2D, entry.texture);
-    if (!entry.uploaded || entry.revision != bitmap.Revision()) {
+    // Changed pixels come with a new cache (TdxBitmap::Changed): a texture is uploaded once.
+    if (!entry.uploaded) {
         gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.Width(), bitmap.Height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, bitmap.Bits());
@@ -167,7 +168,6 @@ unsigned TdxRenderer::Texture(const TdxBitmap& bitmap) {
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        entry.revision = bitmap.Revision();
         entry.uploaded = true;
     }
     return entry.texture;

@@ -165,6 +165,26 @@ TEST_F(LoadSaveTest, TruncatedModelShowsItsMessageAndKeepsTheListTrue) {
     EXPECT_EQ(Form->MeshOwner->Position().X(), 1);
 }
 
+// A name that exists but is no file to read is named in the error box before anything is
+// imported: the model, its place and the list stay as they were, and no render is scheduled.
+TEST_F(LoadSaveTest, ANameThatCannotBeOpenedKeepsTheModel) {
+    const fs::path folder = folder_ / "model.3ds";
+    fs::create_directory(folder);
+    Form->MeshOwner->Position().SetVector({1, 0, 0});
+    Dialogs->Open = [folder](TOpenDialog& dialog) {
+        dialog.FileName = folder.string();
+        return true;
+    };
+    Form->Open1->trigger();
+    ASSERT_EQ(Dialogs->Errors.size(), 1u);
+    EXPECT_EQ(Dialogs->Errors.front(), "Unable to open file \"" + folder.string() + "\"");
+    EXPECT_EQ(Form->FFileName, folder.string());
+    EXPECT_EQ(MeshNames(), std::vector<std::string>{"Rounded Cube"});
+    EXPECT_EQ(RowNames(), MeshNames());
+    EXPECT_EQ(Form->MeshOwner->Position().X(), 1);
+    EXPECT_FALSE(Form->UpdateTimer->isActive());
+}
+
 // A file that is no model of its kind is named as such in the error box; the old model is gone.
 TEST_F(LoadSaveTest, FileThatIsNoModelShowsWhatItIs) {
     struct Case {

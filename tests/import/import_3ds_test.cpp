@@ -7,13 +7,17 @@
 #include "scene_fixture.h"
 #include "temp_folder.h"
 
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace quorvane::test {
 namespace {
@@ -488,6 +492,90 @@ TEST_F(Import3DSTextures, EachTexturedMeshGetsAnItemOfItsOwn) {
         EXPECT_EQ(s.bitmaps->Bitmaps().Items(i).Bitmap().Bits()[2], 255);
         EXPECT_EQ(s.Mesh(i).Material().Bitmap(), "tex.tga");
     }
+}
+
+// Writes a PNG file width pixels wide and 128 high, of noise, so that it holds about width / 2 KiB:
+// enough for the import to decode two or more such files at the same time.
+void WritePng(const fs::path& path, int width) {
+    QImage image(width, 128, QImage::Format_RGBA8888);
+    std::mt19937 random(static_cast<unsigned>(width));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::generate(line, line + width, std::ref(random));
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
+}
+
+// A mesh of one triangle that takes the material.
+MeshSpec MeshOf(const std::string& material) {
+    MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+    m.material = material;
+    return m;
+}
+
+// Meshes with several images, decoded ahead of the meshes: the items still come in mesh order,
+// each named by its map name and holding its own file's pixels, and the items of one file share
+// them. A file that is no image and a missing file give no item.
+TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
+    WritePng(models_ / "one.png", 101);
+    WritePng(models_ / "two.png", 102);
+    WritePng(models_ / "three.png", 103);
+    WriteWhole(models_ / "broken.png", "not an image");
+    const std::vector<MaterialSpec> materials = {
+        {"One", {1, 1, 1}, "one.png"},   {"Broken", {1, 1, 1}, "broken.png"},
+        {"Two", {1, 1, 1}, "two.png"},   {"Gone", {1, 1, 1}, "missing.png"},
+        {"Upper", {1, 1, 1}, "ONE.PNG"}, {"Three", {1, 1, 1}, "three.png"},
+        {"Plain", {1, 1, 1}, ""},
+    };
+    const std::vector<MeshSpec> meshes = {MeshOf("One"),   MeshOf("Broken"), MeshOf("Two"),
+                                          MeshOf("Gone"),  MeshOf("Upper"),  MeshOf("Three"),
+                                          MeshOf("Plain"), MeshOf(""),       MeshOf("Two")};
+    ImportScene s;
+    Import(s, Model3DS(meshes, materials), (models_ / "model.3ds").string());
+
+    const std::vector<std::string> meshMaps = {"one.png",   "", "two.png", "",       "ONE.PNG",
+                                               "three.png", "", "",        "two.png"};
+    ASSERT_EQ(s.node->ChildrenCount(), static_cast<int>(meshMaps.size()));
+    for (size_t i = 0; i < meshMaps.size(); ++i) {
+        EXPECT_EQ(s.Mesh(static_cast<int>(i)).Material().Bitmap(), meshMaps[i]) << "mesh " << i;
+    }
+    const std::vector<std::pair<std::string, int>> items = {
+        {"one.png", 101}, {"two.png", 102}, {"ONE.PNG", 101}, {"three.png", 103}, {"two.png", 102}};
+    const TdxBitmapCollection& list = std::as_const(*s.bitmaps).Bitmaps();
+    ASSERT_EQ(list.Count(), static_cast<int>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TdxBitmapStream& item = list.Items(static_cast<int>(i));
+        EXPECT_EQ(item.Name(), items[i].first) << "item " << i;
+        EXPECT_EQ(item.Bitmap().Width(), items[i].second) << "item " << i;
+    }
+    const auto pixels = [&](int i) { return std::as_const(list.Items(i)).Bitmap().Bits(); };
+    EXPECT_EQ(pixels(0), pixels(2));
+    EXPECT_EQ(pixels(1), pixels(4));
+}
+
+// A material record that cannot be read stops the import at the first mesh that names it, with
+// the reader's error, as when each image was decoded as its mesh was made: the meshes before it
+// stay with their textures.
+TEST_F(Import3DSTextures, AMaterialThatCannotBeReadStopsTheImportAtItsMesh) {
+    WritePng(models_ / "one.png", 131);
+    WritePng(models_ / "two.png", 132);
+    ChunkWriter w;
+    w.Begin(M3DMAGIC).Begin(MDATA);
+    WriteMaterial(w, {"One", {1, 1, 1}, "one.png"});
+    WriteMaterial(w, {"Two", {1, 1, 1}, "two.png"});
+    w.Begin(MAT_ENTRY).Name(MAT_NAME, "Bad").Leaf(MAT_SUPERSMP).End();
+    for (const char* material : {"One", "Two", "Bad", "One"}) {
+        WriteMesh(w, MeshOf(material));
+    }
+    w.End().End();
+    ImportScene s;
+    EXPECT_EQ(MessageOf([&] { Import(s, w, (models_ / "model.3ds").string()); }), kInvalidChunk);
+    ASSERT_EQ(s.node->ChildrenCount(), 2);
+    EXPECT_EQ(s.Mesh(0).Material().Bitmap(), "one.png");
+    EXPECT_EQ(s.Mesh(1).Material().Bitmap(), "two.png");
+    ASSERT_EQ(s.bitmaps->Bitmaps().Count(), 2);
+    EXPECT_EQ(s.bitmaps->Bitmaps().Items(1).Bitmap().Width(), 132);
+    s.ExpectFrameClosed();
 }
 
 TEST_F(Import3DSTextures, WithoutATextureListMeshesKeepTheirColourAlone) {

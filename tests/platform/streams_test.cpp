@@ -70,9 +70,11 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
               std::vector<uint8_t>({'a', 'b', 'c', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-// A source of 10 bytes that gives only 3, as a file cut short while it is read.
+// A source that claims size bytes and gives at most 3 a read: a file cut short while it is read
+// (size 10), or a pipe, whose end cannot be sought (size -1).
 class ShortStream : public TStream {
 public:
+    explicit ShortStream(int64_t size) : size_(size) {}
     int64_t Read(void* buffer, int64_t count) override {
         const int64_t n = std::min<int64_t>(count, 3);
         std::memset(buffer, 'x', static_cast<size_t>(n));
@@ -80,17 +82,33 @@ public:
     }
     int64_t Write(const void*, int64_t) override { return 0; }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override {
-        return origin == TSeekOrigin::soEnd ? 10 + offset : offset;
+        if (origin != TSeekOrigin::soEnd) {
+            return offset;
+        }
+        return size_ < 0 ? -1 : size_ + offset;
     }
+
+private:
+    int64_t size_;
 };
 
 TEST(MemoryStream, AFailedLoadLeavesTheStreamAsItWas) {
-    TMemoryStream stream;
-    stream.WriteBuffer("kept", 4);
-    ShortStream source;
-    EXPECT_THROW(stream.LoadFromStream(source), EReadError);
-    EXPECT_EQ(stream.Size(), 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 4), "kept");
+    for (const int64_t size : {10, -1}) {
+        SCOPED_TRACE(size);
+        TMemoryStream stream;
+        stream.WriteBuffer("kept", 4);
+        stream.SetPosition(1);
+        ShortStream source(size);
+        try {
+            stream.LoadFromStream(source);
+            FAIL() << "loaded";
+        } catch (const EReadError& e) {
+            EXPECT_STREQ(e.what(), "Stream read error");
+        }
+        EXPECT_EQ(stream.Size(), 4);
+        EXPECT_EQ(stream.Position(), 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), 4), "kept");
+    }
 }
 
 TEST(MemoryStream, CopiesAnotherStreamWhole) {

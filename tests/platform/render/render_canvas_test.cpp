@@ -1,13 +1,19 @@
 #include "gl_test_support.h"
 #include "gui_main.h"
+#include "platform/render/gpu_cache.h"
 #include "platform/render/pick.h"
+#include "temp_folder.h"
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -235,6 +241,109 @@ TEST_F(Render, ATextureModulatesTheMaterialAndFollowsItsBitmap) {
     ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
     middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+using Rgba = std::array<uint8_t, 4>;
+
+// Makes the bitmap 4 x 4 pixels of one colour.
+void Fill(TdxBitmap& bitmap, const Rgba& colour) {
+    bitmap.SetSize(4, 4);
+    uint8_t* bits = bitmap.Bits();
+    for (int i = 0; i < 16; ++i) {
+        std::copy(colour.begin(), colour.end(), bits + i * 4);
+    }
+    bitmap.Changed();
+}
+
+// Two white squares left and right of the middle, textured from the items "left.png" and
+// "right.png" of a list; the right item's bitmap shares the left one's red pixels, as the items
+// made from one image file by an import do.
+struct SquaresSharingPixels {
+    explicit SquaresSharingPixels(FrontScene& s) {
+        s.scene.SetBitmapList(&list);
+        for (const std::string name : {"left.png", "right.png"}) {
+            list.Bitmaps().Add().SetName(name);
+            auto* square = new TdxMesh(&s.owner);
+            square->SetParent(&s.model);
+            MakeFrontSquare(*square);
+            square->Position().SetX(name == "left.png" ? -1 : 1);
+            square->Material().SetDiffuseColor(0xFFFFFFFF);
+            square->Material().SetBitmap(name);
+        }
+        Fill(Left(), {255, 0, 0, 255});
+        Right().Assign(Left());
+    }
+    TdxBitmap& Left() { return list.Bitmaps().Items(0).Bitmap(); }
+    TdxBitmap& Right() { return list.Bitmaps().Items(1).Bitmap(); }
+
+    // The texture names that the current context's share group holds for the items.
+    std::set<unsigned> TextureNames() const {
+        std::set<unsigned> names;
+        TdxGpuGroup* group = TdxGpuGroup::Current();
+        for (int i = 0; group && i < list.Bitmaps().Count(); ++i) {
+            const TdxBitmap& bitmap = std::as_const(list.Bitmaps().Items(i)).Bitmap();
+            if (auto* texture = dynamic_cast<TdxBitmapTexture*>(bitmap.Cache())) {
+                const TdxBitmapTexture::Entry& entry = texture->For(*group);
+                if (entry.uploaded) {
+                    names.insert(entry.texture);
+                }
+            }
+        }
+        return names;
+    }
+
+    TdxBitmapList list;
+};
+
+// Items whose bitmaps share pixels are drawn from one texture, uploaded once. A bitmap that then
+// gets pixels of its own, whichever way, gets a texture of its own, and the other keeps showing
+// its pixels from the texture it had.
+TEST_F(Render, ItemsSharingPixelsShareOneTextureUntilOneGetsPixelsOfItsOwn) {
+    const Rgba red = {255, 0, 0, 255};
+    const Rgba green = {0, 255, 0, 255};
+    const test::TempFolder folder;
+    const std::string greenFile = (folder / "green.png").string();
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(image.save(QString::fromStdString(greenFile)));
+    struct Case {
+        const char* how;
+        std::function<void(TdxBitmap&)> change;
+    };
+    const Case cases[] = {
+        {"changed through Bits", [&](TdxBitmap& bitmap) { Fill(bitmap, green); }},
+        {"loaded from a file", [&](TdxBitmap& bitmap) { bitmap.LoadFromFile(greenFile); }},
+        {"assigned from another bitmap",
+         [&](TdxBitmap& bitmap) {
+             TdxBitmap other;
+             Fill(other, green);
+             bitmap.Assign(other);
+         }},
+    };
+    // The middles of the two squares: one unit left and right of the camera's axis, 10 away.
+    const int offset = static_cast<int>(0.1 * Size / 2 / std::tan(std::numbers::pi / 8));
+    const auto colourAt = [&](int x) {
+        const uint8_t* p = PixelAt(target, x, Size / 2);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        FrontScene s;
+        SquaresSharingPixels squares(s);
+        ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+        EXPECT_EQ(colourAt(Size / 2 - offset), red);
+        EXPECT_EQ(colourAt(Size / 2 + offset), red);
+        const std::set<unsigned> shared = squares.TextureNames();
+        ASSERT_EQ(shared.size(), 1u);
+
+        c.change(squares.Right());
+        ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+        EXPECT_EQ(colourAt(Size / 2 - offset), red);
+        EXPECT_EQ(colourAt(Size / 2 + offset), green);
+        const std::set<unsigned> own = squares.TextureNames();
+        EXPECT_EQ(own.size(), 2u);
+        EXPECT_TRUE(own.contains(*shared.begin()));
+    }
 }
 
 TEST_F(Render, TranslucentColourIsLeftPremultipliedWithItsAlpha) {
