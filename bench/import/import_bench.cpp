@@ -15,9 +15,11 @@
 // name files that are not there); gl-14c.3ds of gl-117-data (13 meshes, four of them textured
 // from two TGA files), copied with its two textures into a folder of its own, and read in place,
 // where its textures are missing (they lie in a folder beside it); the largest MD3 of OpenArena's
-// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, an MD3 file of 668 bytes whose
-// counts claim 768 MiB of vertex records: its import time, and the memory its import takes in a
-// child process.
+// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, files that ask for far more than
+// they hold, with their import times and the memory an import takes in a child process: an MD3
+// file of 668 bytes whose counts claim 768 MiB of vertex records, and gl-14c.3ds with one of its
+// TGA textures replaced by a header of 18 or 20 bytes that asks for up to 16384 x 16384 pixels
+// (the image fuzzer's seeds in fuzz/seeds/fuzz_image_file).
 
 #include "import/import_model_file.h"
 #include "import/md3/md3_writer.h"
@@ -299,6 +301,19 @@ int Main(int argc, char** argv) {
         models.push_back({md3Name(file), file, 1.0});
     }
     models.push_back({"overclaiming.md3", sample, 0, false});
+    // Each TGA header that asks for more than its file holds, as the first texture of gl-14c.3ds.
+    std::vector<std::string> overclaiming = {"overclaiming.md3"};
+    const fs::path seeds = fs::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds/fuzz_image_file";
+    for (const auto& seed : fs::directory_iterator(seeds)) {
+        const fs::path copy = folder.Path() / seed.path().stem();
+        fs::create_directories(copy);
+        fs::copy_file(gl14c, copy / gl14c.filename());
+        fs::copy_file(gl117 / "textures/gl-14c_d.tga", copy / "gl-14c_d.tga");
+        fs::copy_file(seed.path(), copy / "gl-14c_c.tga");
+        const std::string name = "gl-14c.3ds-" + seed.path().stem().string();
+        models.push_back({name, copy / gl14c.filename(), 0, false});
+        overclaiming.push_back(name);
+    }
 
     for (const Model& model : models) {
         const fs::path path = model.path;
@@ -316,8 +331,13 @@ int Main(int argc, char** argv) {
              [textures](benchmark::State& s) { RunDecode(s, textures); });
     Register("assimp+decode/test1.3ds",
              [test1, textures](benchmark::State& s) { RunAssimpAndDecode(s, test1, textures); });
-    // Before the benchmarks, so that the child starts from a small process.
-    const auto [peakKiB, peakError] = ImportPeakKiB(sample);
+    // Before the benchmarks, so that each child starts from a small process.
+    std::map<std::string, std::pair<long, std::string>> peaks;
+    for (const Model& model : models) {
+        if (std::find(overclaiming.begin(), overclaiming.end(), model.name) != overclaiming.end()) {
+            peaks[model.name] = ImportPeakKiB(model.path);
+        }
+    }
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -357,11 +377,18 @@ int Main(int argc, char** argv) {
             "assimp's whole import\n",
             decode, peer > 0 ? decode / peer : 0.0);
     }
-    std::printf("\n== %s (%ju bytes; aim: well under 100 ms and 64 MiB)\n",
-                sample.filename().c_str(), static_cast<uintmax_t>(fs::file_size(sample)));
-    std::printf("import time %9.4f ms   peak memory of the import %8.1f MiB%s%s\n",
-                time("ours/overclaiming.md3"), peakKiB / 1024.0, peakError.empty() ? "" : "   ",
-                peakError.c_str());
+    std::printf("\n== files that ask for far more than they hold (aim: under 100 ms and 64 MiB)\n");
+    for (const std::string& name : overclaiming) {
+        const auto& [peakKiB, peakError] = peaks[name];
+        const double ms = time("ours/" + name);
+        if (ms < 0) {
+            continue; // not run
+        }
+        const bool met = ms >= 0 && ms < 100 && peakKiB >= 0 && peakKiB < 64 * 1024;
+        std::printf("%-44s import %9.4f ms   peak memory %8.1f MiB   %s%s%s\n", name.c_str(), ms,
+                    peakKiB / 1024.0, met ? "met" : "missed", peakError.empty() ? "" : "   ",
+                    peakError.c_str());
+    }
     return 0;
 }
 

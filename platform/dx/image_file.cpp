@@ -65,17 +65,30 @@ std::string Spool(int fd, int memory) {
     }
 }
 
-DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
-    uint8_t head[TgaHeader::kSize] = {};
-    const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
+// Decodes with Qt's reader of format, or of the format Qt's readers recognise when none is given.
+DecodedImage DecodeWithQt(int fd, const char* format) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         return DecodeFailure(file.errorString().toStdString());
     }
+    if (format) {
+        return ReadQtImage(file, format);
+    }
+    // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
+    const QByteArray recognised = QtImageFormatOf(file);
+    if (recognised.isEmpty() || recognised == "tga") {
+        return DecodeFailure("unknown image type");
+    }
+    return ReadQtImage(file, recognised);
+}
+
+DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
+    uint8_t head[TgaHeader::kSize] = {};
+    const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
     const QByteArrayView start(head, static_cast<qsizetype>(headBytes));
     if (const char* format =
             ImageFormatOf(start.first(std::min<qsizetype>(headBytes, kSignatureBytes)))) {
-        return ReadQtImage(file, format);
+        return DecodeWithQt(fd, format);
     }
     if (headBytes == TgaHeader::kSize) {
         if (const std::optional<TgaHeader> tga = ParseTgaHeader(head)) {
@@ -88,12 +101,7 @@ DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
             return tga->IsPlain() ? ReadPlainTga(fd, *tga) : ReadStbTga(fd, fileBytes, *tga);
         }
     }
-    // TGA files have been told apart above; what Qt's TGA reader would take here is not one.
-    const QByteArray format = QtImageFormatOf(file);
-    if (format.isEmpty() || format == "tga") {
-        return DecodeFailure("unknown image type");
-    }
-    return ReadQtImage(file, format);
+    return DecodeWithQt(fd, nullptr);
 }
 
 } // namespace
