@@ -8,6 +8,7 @@
 #include "app/widgets/pictures.h"
 #include "app/widgets/preview_frame.h"
 #include "app/widgets/rectangle.h"
+#include "app/widgets/speed_button.h"
 #include "app/widgets/track_bar.h"
 #include "platform/dx/visual_object.h"
 #include "platform/render/scene_view.h"

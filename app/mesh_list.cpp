@@ -3,6 +3,7 @@
 #include "app/widgets/eye_check_box.h"
 #include "app/widgets/list_box.h"
 #include "app/widgets/rectangle.h"
+#include "app/widgets/speed_button.h"
 #include "platform/color.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"

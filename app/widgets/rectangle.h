@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <string>
 
@@ -26,21 +25,6 @@ private:
     double radius_ = 0;
     QMargins padding_;
     QColor stroke_;
-};
-
-// A flat push button (the colour buttons); its content, such as a TvxRectangle, is a child.
-class TvxSpeedButton : public QAbstractButton {
-public:
-    explicit TvxSpeedButton(QWidget* parent = nullptr);
-    // The child that fills the button (laid over its whole area).
-    void SetContent(QWidget* content);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QWidget* content_ = nullptr;
 };
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "platform/vx/openjpeg_output.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quorvane {
 
@@ -30,7 +31,7 @@ std::vector<uint8_t> EncodeJp2Image(const QImage& source) {
 
     OpjImage image(CreateRgbaImage(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
     if (!image) {
-        throw Exception("out of memory");
+        throw std::bad_alloc();
     }
     image->comps[3].alpha = 1;
     for (int y = 0; y < height; ++y) {
@@ -53,11 +54,11 @@ std::vector<uint8_t> EncodeJp2Image(const QImage& source) {
 
     OpjCodec codec(opj_create_compress(OPJ_CODEC_JP2));
     if (!codec) {
-        throw Exception("out of memory");
+        throw std::bad_alloc();
     }
     OpenJpegOutput output;
     if (!output.Stream()) {
-        throw Exception("out of memory");
+        throw std::bad_alloc();
     }
     output.Listen(codec.get());
     if (!opj_setup_encoder(codec.get(), &parameters, image.get()) ||

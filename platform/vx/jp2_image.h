@@ -10,7 +10,7 @@ namespace quorvane {
 // by OpenJPEG): four 8-bit sRGB components, red, green, blue and alpha, the fourth marked as
 // opacity. The samples are the image's Format_RGBA8888 bytes, so the image should already hold
 // straight colours (TvxBitmap::StraightImage). Raises Exception with OpenJPEG's reason on
-// failure.
+// failure, std::bad_alloc when OpenJPEG's objects cannot be allocated.
 std::vector<uint8_t> EncodeJp2Image(const QImage& image);
 
 } // namespace quorvane
