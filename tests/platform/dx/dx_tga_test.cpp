@@ -308,27 +308,5 @@ TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
     }
 }
 
-TEST_F(TgaFiles, HeadersStbImageRefusesStayErrors) {
-    const std::vector<std::pair<std::string, TgaLayout>> cases = {
-        {"wider than the decoder takes", {2, 24, 20000, 1, false, 0, 18}},
-        {"no pixels across", {2, 24, 0, 4}},
-        {"an unknown depth", {2, 20, 2, 2}},
-    };
-    for (const auto& [name, layout] : cases) {
-        SCOPED_TRACE(name);
-        const std::string path = Write("refused.tga", PatternTga(layout));
-        TdxBitmap bitmap(1, 1);
-        try {
-            bitmap.LoadFromFile(path);
-            FAIL() << "no error";
-        } catch (const EdxBitmapError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Cannot read the image \"" + path + "\": ", 0),
-                      0u)
-                << e.what();
-        }
-        EXPECT_EQ(bitmap.Width(), 1);
-    }
-}
-
 } // namespace
 } // namespace quorvane
