@@ -52,9 +52,9 @@ TEST_F(TextureUploads, AFirstFrameUploadsEachDistinctImageOnce) {
     QImage image(4, 4, QImage::Format_RGBA8888);
     image.fill(QColor(160, 110, 60));
     ASSERT_TRUE(image.save(QString::fromStdString(wood.string())));
-    MeshSpec first = BoxTriangle("first", {0, 0, 0}, {1, 1, 1});
+    MeshDescription first = BoxTriangle("first", {0, 0, 0}, {1, 1, 1});
     first.material = "Oak";
-    MeshSpec second = BoxTriangle("second", {1, 0, 0}, {2, 1, 1});
+    MeshDescription second = BoxTriangle("second", {1, 0, 0}, {2, 1, 1});
     second.material = "Pine";
     const std::vector<uint8_t> bytes =
         Model3DS({first, second}, {{"Oak", {1, 1, 1}, "wood.png"}, {"Pine", {1, 1, 1}, "WOOD.PNG"}})

@@ -33,8 +33,8 @@ void Import(ImportScene& s, const ChunkWriter& w, const std::string& fileName = 
 
 // Two triangles over A, B, C, D: the first (A, B, C), the second (A, C, D) with twice the
 // area, so that every normal tells which faces were added into it.
-MeshSpec Quad(std::optional<std::vector<uint32_t>> smoothing) {
-    MeshSpec m;
+MeshDescription Quad(std::optional<std::vector<uint32_t>> smoothing) {
+    MeshDescription m;
     m.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}};
     m.faces = {{0, 1, 2, 0}, {0, 2, 3, 0}};
     m.smoothing = std::move(smoothing);
@@ -88,7 +88,7 @@ TEST(Import3DS, SplitsVerticesBySmoothingGroups) {
 
 // Seen from where its normals point, a stored triangle runs clockwise.
 TEST(Import3DS, StoredTrianglesRunClockwiseSeenFromTheirNormal) {
-    MeshSpec m;
+    MeshDescription m;
     m.points = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}};
     m.faces = {{0, 1, 2, 0}, {1, 3, 2, 0}};
     ImportScene s;
@@ -105,7 +105,7 @@ TEST(Import3DS, StoredTrianglesRunClockwiseSeenFromTheirNormal) {
 }
 
 TEST(Import3DS, TextureCoordinatesTurnTheVerticalAxisOver) {
-    MeshSpec m;
+    MeshDescription m;
     m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {5, 5, 5}};
     m.faces = {{0, 1, 2, 0}};
     m.uvs = {{0.25f, 0.75f}, {1, 0}, {0, 1}}; // one fewer than the vertices
@@ -131,7 +131,7 @@ TEST(Import3DS, TextureCoordinatesTurnTheVerticalAxisOver) {
 }
 
 TEST(Import3DS, FlatMeshGetsADepthOfOneHundredthTimesTheScale) {
-    MeshSpec m;
+    MeshDescription m;
     m.points = {{0, 0, 0}, {10, 0, 0}, {0, 5, 0}};
     m.faces = {{0, 1, 2, 0}};
     ImportScene s;
@@ -166,14 +166,14 @@ TEST(Import3DS, MeshesArePlacedAroundTheModelCentre) {
 }
 
 TEST(Import3DS, SkipsHiddenMeshesAndMeshesUnderThreeVertices) {
-    MeshSpec hidden = BoxTriangle("hidden", {-100, -100, -100}, {100, 100, 100});
+    MeshDescription hidden = BoxTriangle("hidden", {-100, -100, -100}, {100, 100, 100});
     hidden.hidden = true;
-    MeshSpec two;
+    MeshDescription two;
     two.name = "two";
     two.points = {{50, 50, 50}, {-50, -50, -50}};
-    MeshSpec none;
+    MeshDescription none;
     none.name = "none";
-    MeshSpec noFaces;
+    MeshDescription noFaces;
     noFaces.name = "no faces";
     noFaces.points = {{3, 0, 0}, {4, 1, 1}, {3, 1, 0}};
     ImportScene s;
@@ -204,7 +204,7 @@ TEST(Import3DS, TakesTheDiffuseColourOfTheFirstGroupsMaterial) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+        MeshDescription m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
         m.material = c.group;
         ImportScene s;
         Import(s, Model3DS({m}, {{"Dull", {0, 0, 0}, ""}, {"Paint", c.diffuse, ""}}));
@@ -244,7 +244,7 @@ TEST(Import3DS, ExtraReceivesACopyOfTheModelNode) {
 }
 
 TEST(Import3DS, ModelWithoutUsableMeshesLeavesAnEmptyNode) {
-    MeshSpec hidden = BoxTriangle("hidden", {0, 0, 0}, {1, 1, 1});
+    MeshDescription hidden = BoxTriangle("hidden", {0, 0, 0}, {1, 1, 1});
     hidden.hidden = true;
     const ChunkWriter files[] = {Model3DS({}), Model3DS({hidden})};
     for (const ChunkWriter& file : files) {
@@ -312,7 +312,7 @@ TEST(Import3DS, FilesThatHoldNoModelAreRefused) {
 // A mesh whose points share one X or one Y still gets finite geometry and sizes.
 TEST(Import3DS, FlatXOrYGivesNoNaN) {
     for (int axis = 0; axis < 2; ++axis) {
-        MeshSpec m;
+        MeshDescription m;
         m.points = {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}};
         if (axis == 1) {
             m.points = {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}};
@@ -345,7 +345,7 @@ TEST(Import3DS, ModelsFarFromTheOriginKeepTheirShape) {
 
 // Vertex splitting can go past 65,536 vertices; the indices are 32-bit.
 TEST(Import3DS, IndicesGoBeyond16Bits) {
-    MeshSpec m;
+    MeshDescription m;
     m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}};
     m.faces.assign(30000, {0, 1, 2, 0});
     ImportScene s;
@@ -357,12 +357,12 @@ TEST(Import3DS, IndicesGoBeyond16Bits) {
 }
 
 TEST(Import3DS, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
-    const MeshSpec good = BoxTriangle("good", {0, 0, 0}, {1, 1, 1});
-    MeshSpec badIndex = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
+    const MeshDescription good = BoxTriangle("good", {0, 0, 0}, {1, 1, 1});
+    MeshDescription badIndex = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
     badIndex.faces.push_back({0, 4, 1, 0}); // four vertices: 0 .. 3
-    MeshSpec badColour = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
+    MeshDescription badColour = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
     badColour.material = "nan";
-    const MaterialSpec nan{"nan", {std::numeric_limits<float>::quiet_NaN(), 0, 0}, ""};
+    const MaterialDescription nan{"nan", {std::numeric_limits<float>::quiet_NaN(), 0, 0}, ""};
     const ChunkWriter complete = Model3DS({good, good});
     struct Case {
         const char* name;
@@ -423,9 +423,9 @@ protected:
 
     // Imports meshes that all use one material with the given map name.
     void ImportTextured(ImportScene& s, const std::string& mapName, int meshes = 1) {
-        std::vector<MeshSpec> list;
+        std::vector<MeshDescription> list;
         for (int i = 0; i < meshes; ++i) {
-            MeshSpec m = BoxTriangle("m" + std::to_string(i), {0, 0, 0}, {1, 1, 1});
+            MeshDescription m = BoxTriangle("m" + std::to_string(i), {0, 0, 0}, {1, 1, 1});
             m.material = "Skin";
             list.push_back(m);
         }
@@ -507,8 +507,8 @@ void WritePng(const fs::path& path, int width) {
 }
 
 // A mesh of one triangle that takes the material.
-MeshSpec MeshOf(const std::string& material) {
-    MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+MeshDescription MeshOf(const std::string& material) {
+    MeshDescription m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
     m.material = material;
     return m;
 }
@@ -521,15 +521,15 @@ TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
     WritePng(models_ / "two.png", 102);
     WritePng(models_ / "three.png", 103);
     WriteWhole(models_ / "broken.png", "not an image");
-    const std::vector<MaterialSpec> materials = {
+    const std::vector<MaterialDescription> materials = {
         {"One", {1, 1, 1}, "one.png"},   {"Broken", {1, 1, 1}, "broken.png"},
         {"Two", {1, 1, 1}, "two.png"},   {"Gone", {1, 1, 1}, "missing.png"},
         {"Upper", {1, 1, 1}, "ONE.PNG"}, {"Three", {1, 1, 1}, "three.png"},
         {"Plain", {1, 1, 1}, ""},
     };
-    const std::vector<MeshSpec> meshes = {MeshOf("One"),   MeshOf("Broken"), MeshOf("Two"),
-                                          MeshOf("Gone"),  MeshOf("Upper"),  MeshOf("Three"),
-                                          MeshOf("Plain"), MeshOf(""),       MeshOf("Two")};
+    const std::vector<MeshDescription> meshes = {MeshOf("One"),   MeshOf("Broken"), MeshOf("Two"),
+                                                 MeshOf("Gone"),  MeshOf("Upper"),  MeshOf("Three"),
+                                                 MeshOf("Plain"), MeshOf(""),       MeshOf("Two")};
     ImportScene s;
     Import(s, Model3DS(meshes, materials), (models_ / "model.3ds").string());
 
@@ -581,7 +581,7 @@ TEST_F(Import3DSTextures, AMaterialThatCannotBeReadStopsTheImportAtItsMesh) {
 TEST_F(Import3DSTextures, WithoutATextureListMeshesKeepTheirColourAlone) {
     WriteTga(models_ / "tex.tga");
     ImportScene s;
-    MeshSpec m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+    MeshDescription m = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
     m.material = "Skin";
     Import3DSModel((models_ / "model.3ds").string(), nullptr,
                    *Model3DS({m}, {{"Skin", {0.2f, 0.4f, 0.6f}, "tex.tga"}}).Stream(), s.node,

@@ -137,24 +137,32 @@ protected:
 
 std::unique_ptr<TempFolder> RealModels::unpacked_;
 
-TEST_F(RealModels, TheTableNamesEveryModelFile) {
-    std::set<std::string> found;
-    for (const auto& [name, path] : Files()) {
-        found.insert(name);
-    }
-    std::set<std::string> listed;
-    for (const auto& [name, expected] : AllModels()) {
-        listed.insert(name);
-    }
-    EXPECT_EQ(found, listed);
-}
-
+// Every model file installed and every model of the tables: a file the tables have no counts for
+// fails, and so does a model of the tables whose file is missing, so that no model goes
+// unimported unnoticed.
 TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
     const std::map<std::string, Expected> models = AllModels();
-    for (const auto& [name, path] : Files()) {
+    const std::map<std::string, fs::path> files = Files();
+    std::set<std::string> names;
+    for (const auto& [name, model] : models) {
+        names.insert(name);
+    }
+    for (const auto& [name, path] : files) {
+        names.insert(name);
+    }
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const auto expected = models.find(name);
-        ASSERT_NE(expected, models.end());
+        const auto file = files.find(name);
+        if (expected == models.end()) {
+            ADD_FAILURE() << "a model file the tables have no counts for";
+            continue;
+        }
+        if (file == files.end()) {
+            ADD_FAILURE() << "the file" << kModelsInstallHint;
+            continue;
+        }
+        const fs::path& path = file->second;
         ImportScene s;
         EXPECT_EQ(MessageOf([&] { Import(s, path); }), expected->second.error);
         s.ExpectFrameClosed();

@@ -162,7 +162,7 @@ TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
-        MeshSpec mesh = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+        MeshDescription mesh = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
         mesh.material = "Skin";
         const ChunkWriter file = Model3DS({mesh}, {{"Skin", {0.2f, 0.4f, 0.6f}, c.map}});
         const std::string path = (models / "model.3ds").string();

@@ -13,7 +13,8 @@
 
 namespace quorvane::test {
 
-struct MeshSpec {
+// A mesh of a model to write: one named triangle object.
+struct MeshDescription {
     std::string name = "mesh";
     std::vector<std::array<float, 3>> points;
     std::vector<std::array<uint16_t, 4>> faces; // three corners and the flags word
@@ -23,13 +24,14 @@ struct MeshSpec {
     bool hidden = false;
 };
 
-struct MaterialSpec {
+// A material of a model to write: its name, diffuse colour and texture file.
+struct MaterialDescription {
     std::string name;
     std::array<float, 3> diffuse{};
     std::string map; // no texture map when empty
 };
 
-inline void WriteMaterial(ChunkWriter& w, const MaterialSpec& m) {
+inline void WriteMaterial(ChunkWriter& w, const MaterialDescription& m) {
     w.Begin(MAT_ENTRY).Name(MAT_NAME, m.name);
     w.Begin(MAT_DIFFUSE).ColorF(m.diffuse[0], m.diffuse[1], m.diffuse[2]).End();
     if (!m.map.empty()) {
@@ -38,7 +40,7 @@ inline void WriteMaterial(ChunkWriter& w, const MaterialSpec& m) {
     w.End();
 }
 
-inline void WriteMesh(ChunkWriter& w, const MeshSpec& m) {
+inline void WriteMesh(ChunkWriter& w, const MeshDescription& m) {
     w.Named(NAMED_OBJECT, m.name);
     if (m.hidden) {
         w.Leaf(OBJ_HIDDEN);
@@ -61,14 +63,14 @@ inline void WriteMesh(ChunkWriter& w, const MeshSpec& m) {
     w.End().End().End();
 }
 
-inline ChunkWriter Model3DS(const std::vector<MeshSpec>& meshes,
-                            const std::vector<MaterialSpec>& materials = {}) {
+inline ChunkWriter Model3DS(const std::vector<MeshDescription>& meshes,
+                            const std::vector<MaterialDescription>& materials = {}) {
     ChunkWriter w;
     w.Begin(M3DMAGIC).Begin(MDATA);
-    for (const MaterialSpec& m : materials) {
+    for (const MaterialDescription& m : materials) {
         WriteMaterial(w, m);
     }
-    for (const MeshSpec& m : meshes) {
+    for (const MeshDescription& m : meshes) {
         WriteMesh(w, m);
     }
     w.End().End();
@@ -77,9 +79,9 @@ inline ChunkWriter Model3DS(const std::vector<MeshSpec>& meshes,
 
 // A mesh of one triangle spanning the box from lo to hi (its third corner at (lo.x, hi.y,
 // hi.z)).
-inline MeshSpec BoxTriangle(const std::string& name, std::array<float, 3> lo,
-                            std::array<float, 3> hi) {
-    MeshSpec m;
+inline MeshDescription BoxTriangle(const std::string& name, std::array<float, 3> lo,
+                                   std::array<float, 3> hi) {
+    MeshDescription m;
     m.name = name;
     m.points = {lo, {hi[0], lo[1], lo[2]}, {lo[0], hi[1], hi[2]}, hi};
     m.faces = {{0, 1, 2, 0}};

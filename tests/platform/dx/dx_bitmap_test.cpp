@@ -34,26 +34,6 @@ TEST_F(BitmapFiles, LoadsAnImageTopRowFirstAsRgba) {
     EXPECT_NE(bitmap.Revision(), revision);
 }
 
-TEST_F(BitmapFiles, AnUndecodableFileRaisesNamingItAndKeepsThePixels) {
-    TdxBitmap bitmap(1, 1);
-    test::WriteWhole(PathOf("broken.png"), "not an image");
-    try {
-        bitmap.LoadFromFile(PathOf("broken.png"));
-        FAIL() << "no error";
-    } catch (const EdxBitmapError& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot read the image \"" + PathOf("broken.png")),
-                  std::string::npos)
-            << e.what();
-    }
-    EXPECT_EQ(bitmap.Width(), 1);
-    try {
-        bitmap.LoadFromFile(PathOf("missing.png"));
-        FAIL() << "no error";
-    } catch (const EdxBitmapError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + PathOf("missing.png") + "\"");
-    }
-}
-
 TEST(Bitmap, SetSizeKeepsPixelsOnlyForTheSameSize) {
     TdxBitmap bitmap(2, 1);
     bitmap.Bits()[0] = 7;

@@ -16,9 +16,8 @@ public:
 };
 
 // A scene with a model node holding one mesh, and an observer counting notifications.
-class SceneChanges : public ::testing::Test {
-protected:
-    SceneChanges() {
+struct ObservedScene {
+    ObservedScene() {
         node->SetParent(scene);
         mesh->SetParent(node);
         scene->AddObserver(&observer);
@@ -35,6 +34,8 @@ protected:
     TdxDummy* node = new TdxDummy(&owner);
     TdxMesh* mesh = new TdxMesh(&owner);
 };
+
+class SceneChanges : public ::testing::Test, public ObservedScene {};
 
 TEST_F(SceneChanges, EveryVisualChangeNotifiesOnce) {
     const std::pair<const char*, std::function<void()>> changes[] = {
@@ -66,13 +67,6 @@ TEST_F(SceneChanges, EveryVisualChangeNotifiesOnce) {
     }
 }
 
-TEST_F(SceneChanges, SettingTheSameValueNotifiesNothing) {
-    mesh->Position().SetX(2);
-    EXPECT_EQ(CountOf([&] { mesh->Position().SetX(2); }), 0);
-    EXPECT_EQ(CountOf([&] { mesh->SetWidth(1); }), 0);
-    EXPECT_EQ(CountOf([&] { mesh->Material().SetDiffuse("#FF707070"); }), 0);
-}
-
 TEST_F(SceneChanges, NestedUpdatesNotifyOnceAtTheFinalEnd) {
     scene->BeginUpdate();
     scene->BeginUpdate();
@@ -87,29 +81,52 @@ TEST_F(SceneChanges, NestedUpdatesNotifyOnceAtTheFinalEnd) {
     EXPECT_FALSE(scene->IsUpdating());
 }
 
-TEST_F(SceneChanges, AnUpdateWithoutChangesNotifiesNothing) {
-    EXPECT_EQ(CountOf([&] {
-                  scene->BeginUpdate();
-                  scene->EndUpdate();
-              }),
-              0);
-}
-
 TEST_F(SceneChanges, AnUnmatchedEndUpdateRaises) {
     EXPECT_THROW(scene->EndUpdate(), Exception);
 }
 
-TEST_F(SceneChanges, ObjectsOutsideTheSceneDoNotNotify) {
-    node->SetParent(nullptr);
-    EXPECT_EQ(mesh->Scene(), nullptr);
-    EXPECT_EQ(CountOf([&] { mesh->Position().SetX(5); }), 0);
-    node->SetParent(scene);
-    EXPECT_EQ(mesh->Scene(), scene);
+// Each case on a scene of its own: what prepares it, then what must notify nothing.
+TEST(SceneNotifications, WhatChangesNothingVisibleNotifiesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(ObservedScene&)> prepare;
+        std::function<void(ObservedScene&)> change;
+    };
+    const Case cases[] = {
+        {"the same position x", [](ObservedScene& s) { s.mesh->Position().SetX(2); },
+         [](ObservedScene& s) { s.mesh->Position().SetX(2); }},
+        {"the same width", [](ObservedScene&) {}, [](ObservedScene& s) { s.mesh->SetWidth(1); }},
+        {"the same diffuse colour", [](ObservedScene&) {},
+         [](ObservedScene& s) { s.mesh->Material().SetDiffuse("#FF707070"); }},
+        {"an update without changes", [](ObservedScene&) {},
+         [](ObservedScene& s) {
+             s.scene->BeginUpdate();
+             s.scene->EndUpdate();
+         }},
+        {"a change outside the scene",
+         [](ObservedScene& s) {
+             s.node->SetParent(nullptr);
+             EXPECT_EQ(s.mesh->Scene(), nullptr);
+         },
+         [](ObservedScene& s) { s.mesh->Position().SetX(5); }},
+        {"a change after the observer is removed",
+         [](ObservedScene& s) { s.scene->RemoveObserver(&s.observer); },
+         [](ObservedScene& s) { s.mesh->Position().SetX(5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObservedScene s;
+        c.prepare(s);
+        EXPECT_EQ(s.CountOf([&] { c.change(s); }), 0);
+    }
 }
 
-TEST_F(SceneChanges, ARemovedObserverHearsNothing) {
-    scene->RemoveObserver(&observer);
-    EXPECT_EQ(CountOf([&] { mesh->Position().SetX(5); }), 0);
+// Taken out of the scene and put back, the model node's mesh is in the scene again and notifies.
+TEST_F(SceneChanges, AnObjectPutBackIntoTheSceneNotifiesAgain) {
+    node->SetParent(nullptr);
+    node->SetParent(scene);
+    EXPECT_EQ(mesh->Scene(), scene);
+    EXPECT_EQ(CountOf([&] { mesh->Position().SetX(5); }), 1);
 }
 
 } // namespace

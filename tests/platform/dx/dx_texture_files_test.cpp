@@ -1,8 +1,9 @@
-// Texture files other than TGA read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF
-// and WebP images give the pixels Pillow reads from them, the decoder follows the file's content
-// and not its name, damaged or oversized files are errors that leave the bitmap as it was, and
-// PSD, Radiance HDR and Softimage PIC files are not read.
+// Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and WebP images
+// give the pixels Pillow reads from them, and the decoder follows the file's content and not its
+// name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR and Softimage
+// PIC among them), or that is missing, is an error that leaves the bitmap as it was.
 #include "platform/dx/bitmap.h"
+#include "platform/dx/tga_file.h"
 #include "temp_folder.h"
 
 #include <QImage>
@@ -135,24 +136,44 @@ TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
     }
 }
 
-// Each of these once reached memory faults or undefined behaviour in the decoder, or gave an
-// image without pixels; the others are beyond the texture limits, whatever the format: the grey
-// PNG is within what Qt's reader takes, but not at four bytes a pixel.
-TEST_F(TextureFiles, DamagedOrOversizedFilesRaiseAndKeepThePixels) {
+// Every file LoadFromFile cannot read raises EdxBitmapError naming it, with the reason after the
+// name, and leaves the bitmap as it was: size, pixels and revision. Some of these once reached
+// memory faults or undefined behaviour in a decoder, or gave an image without pixels; others are
+// beyond the texture limits whatever the format (the grey PNG is within what Qt's reader takes,
+// but not at four bytes a pixel), or in formats no reader here takes, though some models'
+// textures come in them.
+TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     // A BMP header of 257 x 0 pixels, 24 bits, uncompressed.
     std::string noRows = "BM";
     noRows += std::string("\x36\0\0\0\0\0\0\0\x36\0\0\0", 12);
     noRows += std::string("\x28\0\0\0\x01\x01\0\0\0\0\0\0\x01\0\x18\0", 16);
     noRows += std::string(24, '\0');
-    const std::vector<std::pair<std::string, std::string>> files = {
+    // A Softimage PIC file: a header and one uncompressed row of two pixels.
+    std::string pic("\x53\x80\xF6\x34\x40\x40\x00\x00", 8); // magic and version 3.0
+    pic += std::string(80, '\0');                           // comment
+    pic += "PICT";
+    pic += std::string("\x00\x02\x00\x01\x3F\x80\x00\x00\x00\x03\x00\x00", 12);
+    pic += std::string("\x00\x08\x00\xE0", 4); // one packet: 8 bits, uncompressed, RGB
+    pic += std::string("\x10\x20\x30\x40\x50\x60", 6);
+    const auto text = [](const std::vector<uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::vector<uint8_t> unknownDepth = test::TgaHeaderBytes(2, 20, 2, 2);
+    unknownDepth.resize(unknownDepth.size() + 2 * 2 * 3, 0x5A);
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"not-an-image.png", "not an image"},
+        {"empty.png", ""},
         {"huffman.jpg", // a Huffman table whose code counts add up to more than 256
          std::string("\xff\xd8\xff\xff\xff\xff\xff\xff\xc4\x1b\xf1\x00\x00\x00\x3b\x10\xf1", 17)},
         {"norows.bmp", noRows},
         {"overflow.pgm", "P5\n99999999999999999999 2\n255\n\x01\x02\x03\x04"},
         {"header.gif", "GIF89a\x02"},
-        {"empty.png", ""},
+        {"faerie2.pic", pic},
+        {"20000-pixels-in-18-bytes.tga", text(test::TgaHeaderBytes(2, 24, 20000, 1))},
+        {"no-pixels-across.tga", text(test::TgaHeaderBytes(2, 24, 0, 4))},
+        {"unknown-depth.tga", text(unknownDepth)},
     };
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [name, bytes] : written) {
         test::WriteWhole(folder / name, bytes);
     }
     ASSERT_TRUE(QImage(20000, 1, QImage::Format_Grayscale8)
@@ -164,22 +185,41 @@ TEST_F(TextureFiles, DamagedOrOversizedFilesRaiseAndKeepThePixels) {
     ASSERT_TRUE(grey.save(QString::fromStdString((folder / "grey.png").string()), "png"));
     ASSERT_TRUE(QImage(16385, 1, QImage::Format_RGB32)
                     .save(QString::fromStdString((folder / "wide.tif").string()), "tiff"));
+    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    Shell("convert " + faerie + " faerie2.psd");
+    Shell("convert " + faerie + " faerie2.hdr");
+    fs::create_directory(folder / "folder.png");
 
+    struct Case {
+        std::string path;
+        std::string message; // the whole message, or its start when a reason follows
+        bool reasonFollows;
+    };
+    std::vector<Case> cases;
     for (const std::string& name : test::FolderContents(folder.Path())) {
-        SCOPED_TRACE(name);
         const std::string path = (folder / name).string();
+        cases.push_back({path, "Cannot read the image \"" + path + "\": ", true});
+    }
+    const std::string missing = (folder / "missing.png").string();
+    cases.push_back({missing, "Unable to open file \"" + missing + "\"", false});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         TdxBitmap bitmap(2, 1);
         const std::vector<uint8_t> before = {1, 2, 3, 4, 5, 6, 7, 8};
         std::copy(before.begin(), before.end(), bitmap.Bits());
         const uint64_t revision = bitmap.Revision();
         try {
-            bitmap.LoadFromFile(path);
+            bitmap.LoadFromFile(c.path);
             ADD_FAILURE() << "no error";
         } catch (const EdxBitmapError& e) {
-            const std::string prefix = "Cannot read the image \"" + path + "\": ";
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
-            EXPECT_GT(message.size(), prefix.size()) << "no reason given";
+            if (c.reasonFollows) {
+                EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+                EXPECT_GT(message.size(), c.message.size()) << "no reason given";
+            } else {
+                EXPECT_EQ(message, c.message);
+            }
         }
         EXPECT_EQ(bitmap.Width(), 2);
         EXPECT_EQ(bitmap.Height(), 1);
@@ -211,26 +251,6 @@ TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
         bitmap.LoadFromFile((folder / "image").string());
         EXPECT_EQ(bitmap.Width(), 220);
         EXPECT_EQ(bitmap.Height(), 193);
-    }
-}
-
-// Formats that no reader here takes, though some models' textures come in them: the file is an
-// error, as a damaged one is. The PIC file is a header and one uncompressed row of two pixels.
-TEST_F(TextureFiles, PsdHdrAndPicFilesAreNotRead) {
-    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
-    Shell("convert " + faerie + " faerie2.psd");
-    Shell("convert " + faerie + " faerie2.hdr");
-    std::string pic("\x53\x80\xF6\x34\x40\x40\x00\x00", 8); // magic and version 3.0
-    pic += std::string(80, '\0');                           // comment
-    pic += "PICT";
-    pic += std::string("\x00\x02\x00\x01\x3F\x80\x00\x00\x00\x03\x00\x00", 12);
-    pic += std::string("\x00\x08\x00\xE0", 4); // one packet: 8 bits, uncompressed, RGB
-    pic += std::string("\x10\x20\x30\x40\x50\x60", 6);
-    test::WriteWhole(folder / "faerie2.pic", pic);
-    for (const std::string name : {"faerie2.psd", "faerie2.hdr", "faerie2.pic"}) {
-        SCOPED_TRACE(name);
-        TdxBitmap bitmap;
-        EXPECT_THROW(bitmap.LoadFromFile((folder / name).string()), EdxBitmapError);
     }
 }
 

@@ -1,8 +1,11 @@
-// TGA files read by TdxBitmap::LoadFromFile, beside stb_image decoding the same bytes: the
-// uncompressed layouts read straight into the pixels and the others, which stb_image decodes,
-// give the same pixels; a header asking for more pixels than its file can carry, or for more
-// than the texture limits, is refused.
+// TGA files read by TdxBitmap::LoadFromFile. The uncompressed layouts are read straight into the
+// pixels by our own reader, and give the pixels stb_image decodes from the same bytes, so that
+// they agree with the other layouts, which go to stb_image; those others give pixels worked out
+// by hand for tiny files, among them files as long as their header allows, which the bound on
+// the bytes read for stb_image must not cut short. A header asking for more pixels than its file
+// can carry, or for more than the texture limits, is refused.
 #include "platform/dx/bitmap.h"
+#include "platform/dx/tga_file.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,24 +27,10 @@
 namespace quorvane {
 namespace {
 
-struct TgaSpec {
-    std::string name;
-    int imageType;    // 1 colour-mapped, 2 colour, 3 grey; +8 run-length encoded
-    int bitsPerPixel; // of the pixels (indices for a colour-mapped image)
-    int width;
-    int height;
-    bool topDown = false;
-    int idLength = 0;
-    size_t keep = SIZE_MAX; // bytes of the file kept; fewer cut it short
-};
-
-void Put16(std::vector<uint8_t>& bytes, int value) {
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-int LoadU16(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8;
-}
+using test::PatternTga;
+using test::TgaFile;
+using test::TgaHeaderBytes;
+using test::TgaLayout;
 
 // The four bytes of pixel index (counted from the top row) of a loaded bitmap.
 std::vector<uint8_t> PixelAt(const TdxBitmap& bitmap, size_t index) {
@@ -49,58 +38,21 @@ std::vector<uint8_t> PixelAt(const TdxBitmap& bitmap, size_t index) {
     return {bits, bits + 4};
 }
 
-// A TGA file whose pixel bytes run through a pattern, so that every channel and row differ.
-std::vector<uint8_t> MakeTga(const TgaSpec& spec) {
-    const bool mapped = spec.imageType % 8 == 1;
-    const int mapEntries = 4;
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(spec.idLength),
-                                  static_cast<uint8_t>(mapped ? 1 : 0),
-                                  static_cast<uint8_t>(spec.imageType)};
-    Put16(bytes, 0);
-    Put16(bytes, mapped ? mapEntries : 0);
-    bytes.push_back(mapped ? 24 : 0);
-    Put16(bytes, 0);
-    Put16(bytes, 0);
-    Put16(bytes, spec.width);
-    Put16(bytes, spec.height);
-    bytes.push_back(static_cast<uint8_t>(spec.bitsPerPixel));
-    bytes.push_back(spec.topDown ? 0x20 : 0);
-    for (int i = 0; i < spec.idLength; ++i) {
-        bytes.push_back(static_cast<uint8_t>(0xA0 + i));
-    }
-    if (mapped) {
-        for (int i = 0; i < mapEntries * 3; ++i) {
-            bytes.push_back(static_cast<uint8_t>(20 * i + 3));
-        }
-    }
-    const int pixelBytes = (spec.bitsPerPixel + 7) / 8;
-    uint8_t next = 11;
-    for (int i = 0; i < spec.width * spec.height; ++i) {
-        if (spec.imageType >= 8) {
-            bytes.push_back(0); // a raw packet of one pixel
-        }
-        for (int c = 0; c < pixelBytes; ++c, next = static_cast<uint8_t>(next + 37)) {
-            bytes.push_back(mapped ? next % mapEntries : next);
-        }
-    }
-    bytes.resize(std::min(bytes.size(), spec.keep));
-    return bytes;
+// All the pixels of a loaded bitmap.
+std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
+    const uint8_t* bits = bitmap.Bits();
+    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
 }
 
-// Just the 18 bytes of a header: image type, bits a pixel, width and height.
-std::vector<uint8_t> Header(int imageType, int bitsPerPixel, int width, int height) {
-    std::vector<uint8_t> bytes = {0, 0, static_cast<uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(bytes, width);
-    Put16(bytes, height);
-    bytes.push_back(static_cast<uint8_t>(bitsPerPixel));
-    bytes.push_back(0x20); // top row first
-    return bytes;
+// The 16-bit little-endian field at offset at: the width at 12, the height at 14.
+int LoadU16(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8;
 }
 
 // A file of a run-length encoded grey image at its densest: every packet repeats one pixel 128
 // times, two bytes for 128 pixels.
 std::vector<uint8_t> DensestRunLength(int width, int height, uint8_t grey) {
-    std::vector<uint8_t> bytes = Header(11, 8, width, height);
+    std::vector<uint8_t> bytes = TgaHeaderBytes(11, 8, width, height);
     for (int i = 0; i < width * height / 128; ++i) {
         bytes.push_back(0xFF);
         bytes.push_back(grey);
@@ -109,23 +61,23 @@ std::vector<uint8_t> DensestRunLength(int width, int height, uint8_t grey) {
 }
 
 // What a file is made of: its bytes, then zeros up to its size (a sparse file).
-struct TgaFile {
+struct FileContents {
     std::vector<uint8_t> bytes;
     off_t size = 0; // 0: as long as its bytes
 };
 
-// What stb_image makes of the bytes, as RGBA; a file cut short reads as if it went on in zeros.
+// What stb_image makes of the file of the layout, as RGBA; a file cut short reads as if it went
+// on in zeros.
 struct Reference {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
 };
-Reference Decode(std::vector<uint8_t> bytes, const TgaSpec& spec) {
-    if (spec.keep != SIZE_MAX) {
-        bytes.resize(MakeTga({spec.name, spec.imageType, spec.bitsPerPixel, spec.width, spec.height,
-                              spec.topDown, spec.idLength})
-                         .size());
-    }
+Reference StbImageDecode(const TgaLayout& layout) {
+    std::vector<uint8_t> bytes = PatternTga(layout);
+    TgaLayout whole = layout;
+    whole.keep = SIZE_MAX;
+    bytes.resize(PatternTga(whole).size());
     Reference reference;
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
@@ -157,31 +109,31 @@ protected:
 TEST_F(TgaFiles, TheFileSizeBoundsThePixelsAHeaderMayAskFor) {
     std::vector<uint8_t> densest = DensestRunLength(256, 64, 0x10);
     std::vector<uint8_t> densestHalf(densest.begin(), densest.begin() + 18 + 128);
-    std::vector<uint8_t> runLengthBomb = Header(10, 8, 16384, 16384);
+    std::vector<uint8_t> runLengthBomb = TgaHeaderBytes(10, 8, 16384, 16384);
     runLengthBomb.insert(runLengthBomb.end(), {0xFF, 0x10});
-    std::vector<uint8_t> foundByFuzzing = Header(10, 8, 4863, 832);
+    std::vector<uint8_t> foundByFuzzing = TgaHeaderBytes(10, 8, 4863, 832);
     foundByFuzzing.insert(foundByFuzzing.end(), {0xFF, 0x10});
-    const std::vector<uint8_t> realImage = MakeTga({"", 2, 24, 64, 64});
+    const std::vector<uint8_t> realImage = PatternTga({2, 24, 64, 64});
     const std::vector<uint8_t> realTwoThirds(realImage.begin(),
                                              realImage.begin() + 18 + 64 * 64 * 3 * 2 / 3);
     struct Case {
         std::string name;
-        TgaFile file;
+        FileContents file;
         bool loads;
     };
     const std::vector<Case> cases = {
-        {"header alone asking for 16384 x 16384", {Header(2, 24, 16384, 16384)}, false},
+        {"header alone asking for 16384 x 16384", {TgaHeaderBytes(2, 24, 16384, 16384)}, false},
         {"run-length packet asking for 16384 x 16384", {runLengthBomb}, false},
         {"run-length packet asking for 4863 x 832", {foundByFuzzing}, false},
-        {"header alone asking for 128 pixels a byte", {Header(2, 24, 48, 48)}, true},
-        {"header alone asking for one pixel more", {Header(2, 24, 461, 5)}, false},
+        {"header alone asking for 128 pixels a byte", {TgaHeaderBytes(2, 24, 48, 48)}, true},
+        {"header alone asking for one pixel more", {TgaHeaderBytes(2, 24, 461, 5)}, false},
         {"run-length at its densest", {densest}, true},
         {"run-length at its densest, cut short by half", {densestHalf}, true},
         {"uncompressed, cut short by a third", {realTwoThirds}, true},
-        {"16385 pixels wide", {Header(2, 24, 16385, 1), 18 + 16385 * 3}, false},
-        {"16384 pixels wide", {Header(2, 24, 16384, 1), 18 + 16384 * 3}, true},
-        {"128 MiB of pixels", {Header(3, 8, 8192, 4096), 18 + 8192 * 4096}, true},
-        {"128 MiB and one row", {Header(3, 8, 8192, 4097), 18 + 8192 * 4097}, false},
+        {"16385 pixels wide", {TgaHeaderBytes(2, 24, 16385, 1), 18 + 16385 * 3}, false},
+        {"16384 pixels wide", {TgaHeaderBytes(2, 24, 16384, 1), 18 + 16384 * 3}, true},
+        {"128 MiB of pixels", {TgaHeaderBytes(3, 8, 8192, 4096), 18 + 8192 * 4096}, true},
+        {"128 MiB and one row", {TgaHeaderBytes(3, 8, 8192, 4097), 18 + 8192 * 4097}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,44 +168,95 @@ TEST_F(TgaFiles, TheFileSizeBoundsThePixelsAHeaderMayAskFor) {
     EXPECT_EQ(PixelAt(half, 256 * 32), zero);
 }
 
-TEST_F(TgaFiles, LoadAsStbImageDecodesThem) {
-    const std::vector<TgaSpec> cases = {
-        {"24-bit, bottom row first", 2, 24, 3, 2},
-        {"24-bit, top row first, with an identifier", 2, 24, 3, 2, true, 5},
-        {"24-bit, one pixel", 2, 24, 1, 1},
-        {"32-bit", 2, 32, 2, 3},
-        {"32-bit, top row first", 2, 32, 2, 3, true},
-        {"grey", 3, 8, 5, 2},
-        {"grey and alpha", 3, 16, 2, 2},
-        {"colour type with 8 bits", 2, 8, 2, 2},
-        {"grey type with 24 bits", 3, 24, 2, 2},
-        {"more rows than one read takes", 2, 24, 2, 1500},
-        {"cut inside a row", 2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5},
-        {"cut after the header", 2, 32, 2, 2, false, 0, 18},
-        {"cut in the second thousand rows", 2, 24, 1, 1500, true, 0, 18 + 3 * 1200 + 1},
-        {"run-length encoded", 10, 24, 3, 2},
-        {"16-bit colour", 2, 16, 3, 2},
-        {"colour-mapped", 1, 8, 3, 2},
+// Our own reader of these layouts against another one.
+TEST_F(TgaFiles, UncompressedFilesGiveThePixelsStbImageDecodes) {
+    const std::vector<std::pair<std::string, TgaLayout>> cases = {
+        {"24-bit, bottom row first", {2, 24, 3, 2}},
+        {"24-bit, top row first, with an identifier", {2, 24, 3, 2, true, 5}},
+        {"24-bit, one pixel", {2, 24, 1, 1}},
+        {"32-bit", {2, 32, 2, 3}},
+        {"32-bit, top row first", {2, 32, 2, 3, true}},
+        {"grey", {3, 8, 5, 2}},
+        {"grey and alpha", {3, 16, 2, 2}},
+        {"colour type with 8 bits", {2, 8, 2, 2}},
+        {"grey type with 24 bits", {3, 24, 2, 2}},
+        {"more rows than one read takes", {2, 24, 2, 1500}},
+        {"cut inside a row", {2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5}},
+        {"cut after the header", {2, 32, 2, 2, false, 0, 18}},
+        {"cut in the second thousand rows", {2, 24, 1, 1500, true, 0, 18 + 3 * 1200 + 1}},
     };
-    for (const TgaSpec& spec : cases) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<uint8_t> bytes = MakeTga(spec);
-        const Reference reference = Decode(bytes, spec);
+    for (const auto& [name, layout] : cases) {
+        SCOPED_TRACE(name);
+        const Reference reference = StbImageDecode(layout);
         ASSERT_FALSE(reference.pixels.empty()) << stbi_failure_reason();
 
         TdxBitmap bitmap;
-        bitmap.LoadFromFile(Write("image.tga", bytes));
+        bitmap.LoadFromFile(Write("image.tga", PatternTga(layout)));
         ASSERT_EQ(bitmap.Width(), reference.width);
         ASSERT_EQ(bitmap.Height(), reference.height);
-        const uint8_t* bits = std::as_const(bitmap).Bits();
-        EXPECT_EQ(std::vector<uint8_t>(bits, bits + reference.pixels.size()), reference.pixels);
+        EXPECT_EQ(PixelsOf(bitmap), reference.pixels);
+    }
+}
+
+// The pixels of tiny files worked out by hand. The 16-bit colours have channels of 0 or 31 only,
+// which read as 0 and 255 however five bits are widened to eight. The files of "one raw packet a
+// pixel" are as long as their header allows, identifier and colour map included, so that the
+// last pixel is in the last bytes that may be read.
+TEST_F(TgaFiles, RunLengthSixteenBitAndColourMappedFilesGiveTheirPixels) {
+    const std::vector<uint8_t> colourMap = {
+        0x00, 0x00, 0xFF, // red
+        0x00, 0xFF, 0x00, // green
+        0xFF, 0x00, 0x00, // blue
+        0x10, 0x20, 0x30, // blue, green, red of the fourth
+    };
+    struct Case {
+        std::string name;
+        TgaLayout layout;
+        std::vector<uint8_t> data;   // as stored, packets included
+        std::vector<uint8_t> pixels; // red, green, blue, alpha; top row first
+    };
+    const std::vector<Case> cases = {
+        {"run-length, 24-bit, bottom row first",
+         {10, 24, 3, 2},
+         {0x82, 0x10, 0x20, 0x30,  // a run of three
+          0x00, 0x40, 0x50, 0x60,  // a raw packet of one
+          0x81, 0x70, 0x80, 0x90}, // a run of two
+         {0x60, 0x50, 0x40, 255, 0x90, 0x80, 0x70, 255, 0x90, 0x80, 0x70, 255, //
+          0x30, 0x20, 0x10, 255, 0x30, 0x20, 0x10, 255, 0x30, 0x20, 0x10, 255}},
+        {"run-length, 32-bit, top row first, with an identifier, one raw packet a pixel",
+         {10, 32, 2, 2, true, 3},
+         {0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 9, 10, 11, 12, 0, 13, 14, 15, 16},
+         {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16}},
+        {"16-bit colour, bottom row first",
+         {2, 16, 3, 2},
+         {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00,                     // red, green, blue
+          0xFF, 0x7F, 0x00, 0x00, 0xE0, 0x7F},                    // white, black, yellow
+         {255, 255, 255, 255, 0, 0,   0, 255, 255, 255, 0,   255, //
+          255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255}},
+        {"colour-mapped, bottom row first",
+         {1, 8, 3, 2},
+         {0, 1, 2, 3, 3, 0},
+         {0x30, 0x20, 0x10, 255, 0x30, 0x20, 0x10, 255, 255, 0, 0,   255, //
+          255,  0,    0,    255, 0,    255,  0,    255, 0,   0, 255, 255}},
+        {"colour-mapped, run-length, top row first, with an identifier, one raw packet a pixel",
+         {9, 8, 2, 2, true, 4},
+         {0, 2, 0, 1, 0, 0, 0, 3},
+         {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0x30, 0x20, 0x10, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TdxBitmap bitmap;
+        bitmap.LoadFromFile(Write("image.tga", TgaFile(c.layout, c.data, colourMap)));
+        ASSERT_EQ(bitmap.Width(), c.layout.width);
+        ASSERT_EQ(bitmap.Height(), c.layout.height);
+        EXPECT_EQ(PixelsOf(bitmap), c.pixels);
     }
 }
 
 // Bytes a file does not have are zero, never whatever the memory held: opaque black for 24 bits.
 TEST_F(TgaFiles, PixelsPastTheEndOfTheFileAreZero) {
     TdxBitmap bitmap;
-    bitmap.LoadFromFile(Write("short.tga", MakeTga({"", 2, 24, 2, 2, true, 0, 18 + 3 * 3})));
+    bitmap.LoadFromFile(Write("short.tga", PatternTga({2, 24, 2, 2, true, 0, 18 + 3 * 3})));
     const uint8_t* bits = std::as_const(bitmap).Bits();
     EXPECT_EQ(std::vector<uint8_t>(bits + 12, bits + 16), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_NE(std::vector<uint8_t>(bits + 8, bits + 12), (std::vector<uint8_t>{0, 0, 0, 255}));
@@ -268,10 +271,10 @@ TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "png"));
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
-        {"24-bit", MakeTga({"", 2, 24, 4, 3})},
-        {"cut inside a row", MakeTga({"", 2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5})},
-        {"cut after the header, top row first", MakeTga({"", 2, 32, 2, 2, true, 0, 18})},
-        {"run-length encoded, cut short", MakeTga({"", 10, 24, 3, 2, false, 0, 18 + 4 * 4})},
+        {"24-bit", PatternTga({2, 24, 4, 3})},
+        {"cut inside a row", PatternTga({2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5})},
+        {"cut after the header, top row first", PatternTga({2, 32, 2, 2, true, 0, 18})},
+        {"run-length encoded, cut short", PatternTga({10, 24, 3, 2, false, 0, 18 + 4 * 4})},
         {"a PNG file", std::vector<uint8_t>(png.begin(), png.end())},
     };
     const std::string pipe = temporary.filePath("pipe.tga").toStdString();
@@ -302,28 +305,6 @@ TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
         const size_t size = size_t(fromFile.Width()) * fromFile.Height() * 4;
         EXPECT_EQ(std::vector<uint8_t>(piped, piped + size),
                   std::vector<uint8_t>(file, file + size));
-    }
-}
-
-TEST_F(TgaFiles, HeadersStbImageRefusesStayErrors) {
-    const std::vector<TgaSpec> cases = {
-        {"wider than the decoder takes", 2, 24, 20000, 1, false, 0, 18},
-        {"no pixels across", 2, 24, 0, 4},
-        {"an unknown depth", 2, 20, 2, 2},
-    };
-    for (const TgaSpec& spec : cases) {
-        SCOPED_TRACE(spec.name);
-        const std::string path = Write("refused.tga", MakeTga(spec));
-        TdxBitmap bitmap(1, 1);
-        try {
-            bitmap.LoadFromFile(path);
-            FAIL() << "no error";
-        } catch (const EdxBitmapError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Cannot read the image \"" + path + "\": ", 0),
-                      0u)
-                << e.what();
-        }
-        EXPECT_EQ(bitmap.Width(), 1);
     }
 }
 

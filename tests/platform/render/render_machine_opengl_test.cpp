@@ -1,6 +1,8 @@
-// Proves that this machine can make an OpenGL 3.3 core context through Qt and draw into a
-// 1024 x 1024 framebuffer with depth and stencil, and that without any display the attempt
-// fails cleanly instead of crashing.
+// A check of the machine, not of our code: that it makes an OpenGL 3.3 core context through Qt
+// and draws into a 1024 x 1024 framebuffer with depth and stencil, as the renderer needs. When
+// this fails, the renderer's and the window's tests fail for the machine's reason (no display,
+// no OpenGL driver), not for a fault of ours. What our renderer does without a context is
+// render_canvas_test's NoContext.
 #include "gui_main.h"
 
 #include <QGuiApplication>
@@ -9,17 +11,14 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct SmokeResult {
+struct DrawResult {
     std::string error; // empty on success
     std::vector<uint8_t> pixels;
     int depthBits = 0;
@@ -27,8 +26,8 @@ struct SmokeResult {
 };
 
 // Clears a 1024 x 1024 buffer to one colour, a corner to another, and reads it back.
-SmokeResult RenderSmoke() {
-    SmokeResult result;
+DrawResult DrawWithOpenGL() {
+    DrawResult result;
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -90,13 +89,13 @@ SmokeResult RenderSmoke() {
     return result;
 }
 
-std::vector<uint8_t> PixelAt(const SmokeResult& r, int x, int y) {
+std::vector<uint8_t> PixelAt(const DrawResult& r, int x, int y) {
     const size_t at = (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 4;
     return {r.pixels.begin() + static_cast<long>(at), r.pixels.begin() + static_cast<long>(at) + 4};
 }
 
-TEST(GlSmoke, RendersIntoA1024FramebufferWithDepthAndStencilAndReadsItBack) {
-    const SmokeResult result = RenderSmoke();
+TEST(MachineOpenGL, MakesA33CoreContextAndDrawsIntoA1024FramebufferWithDepthAndStencil) {
+    const DrawResult result = DrawWithOpenGL();
     ASSERT_EQ(result.error, "");
     EXPECT_GE(result.depthBits, 24);
     EXPECT_GE(result.stencilBits, 8);
@@ -107,27 +106,8 @@ TEST(GlSmoke, RendersIntoA1024FramebufferWithDepthAndStencilAndReadsItBack) {
     EXPECT_EQ(PixelAt(result, 1023, 1023), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
-// Run again in a child process with no display and the offscreen platform.
-TEST(GlSmoke, WithoutAnyDisplayTheAttemptFailsCleanly) {
-    const quorvane::test::ChildRun child =
-        quorvane::test::RunSelfWithoutDisplay("QUORVANE_GL_SMOKE_CHILD", "1");
-    ASSERT_TRUE(child.finished);
-    EXPECT_FALSE(child.crashed) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_TRUE(child.output.find("no OpenGL context") != std::string::npos ||
-                child.output.find("rendered") != std::string::npos)
-        << child.output;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("QUORVANE_GL_SMOKE_CHILD")) {
-        QGuiApplication app(argc, argv);
-        const SmokeResult result = RenderSmoke();
-        // Either outcome is fine here; what matters is getting here without a crash.
-        std::printf("%s\n", result.error.empty() ? "rendered" : result.error.c_str());
-        return 0;
-    }
     return quorvane::test::RunTestsIn<QGuiApplication>(argc, argv);
 }
