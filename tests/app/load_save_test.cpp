@@ -268,17 +268,25 @@ TEST_F(LoadSaveTest, PngSaverRefusesWhatItCannotWriteAndSays) {
     EXPECT_EQ(ReadWhole(jpg).substr(0, 2), "\xFF\xD8");
 }
 
-TEST_F(LoadSaveTest, FailedSaveLeavesNoPartialFile) {
-    const fs::path missing = folder_ / "no-folder" / "x.ico";
-    Dialogs->Save = [missing](TSaveDialog& dialog) {
-        dialog.FileName = missing.string();
-        return true;
-    };
-    Form->popupFormat->setCurrentIndex(1);
-    Form->Save1->trigger();
-    ASSERT_EQ(Dialogs->Errors.size(), 1u);
-    EXPECT_EQ(Dialogs->Errors.front(), "Unable to create file \"" + missing.string() + "\"");
-    EXPECT_TRUE(fs::is_empty(folder_));
+// A save that fails shows the writer's message in the error box, once, for every format. What the
+// writers leave of the target when they fail is checked in tests/export/save_targets_test.cpp.
+TEST_F(LoadSaveTest, FailedSaveShowsTheWritersMessage) {
+    const char* const extensions[] = {"icns", "ico", "png"};
+    for (int format = 0; format < 3; ++format) {
+        SCOPED_TRACE(extensions[format]);
+        const fs::path missing = folder_ / "no-folder" / (std::string("x.") + extensions[format]);
+        Dialogs->Save = [missing](TSaveDialog& dialog) {
+            dialog.FileName = missing.string();
+            return true;
+        };
+        Dialogs->Errors.clear();
+        Form->popupFormat->setCurrentIndex(format);
+        // Through the menu item, so the error reaches the error box.
+        Form->Save1->trigger();
+        ASSERT_EQ(Dialogs->Errors.size(), 1u);
+        EXPECT_EQ(Dialogs->Errors.front(), "Unable to create file \"" + missing.string() + "\"");
+        EXPECT_TRUE(fs::is_empty(folder_));
+    }
 }
 
 } // namespace

@@ -179,6 +179,8 @@ TEST(SaveIcnsFile, ScalesSourcesOfOtherSizes) {
     }
 }
 
+// The 256-pixel JPEG 2000 element is read by these readers with every other file's 256-pixel
+// image in same_pixels_test.cpp.
 TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
     TempFolder folder;
     const Icons icons = MakeIcons([](int size) { return MakeIcon(size, 11); });
@@ -187,8 +189,7 @@ TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
     const std::map<int, const TvxBitmap*> bitmaps = {{16, icons.b16.get()},
                                                      {32, icons.b32.get()},
                                                      {48, icons.b48.get()},
-                                                     {128, icons.b128.get()},
-                                                     {256, icons.b256.get()}};
+                                                     {128, icons.b128.get()}};
 
     const auto extracted = folder / "icns2png";
     std::filesystem::create_directory(extracted);
@@ -203,24 +204,10 @@ TEST(SaveIcnsFile, OutsideReadersSeeTheStraightPixels) {
     }
 
     const PillowImages pillow =
-        ReadWithPillow(path, {16, 32, 48, 128, 256}, "im.size = (size, size, 1)");
+        ReadWithPillow(path, {16, 32, 48, 128}, "im.size = (size, size, 1)");
     ASSERT_EQ(pillow.run.exitCode, 0) << pillow.run.output;
     for (const auto& [size, bitmap] : bitmaps) {
-        const Bytes straight = StraightRgba(*bitmap);
-        if (size < 256) {
-            EXPECT_EQ(pillow.rgba.at(size), straight) << "Pillow, " << size;
-            continue;
-        }
-        // Pillow decodes JPEG 2000 tile by tile and takes the components in codestream order
-        // (blue, green, red, alpha) without the channel definition that icns2png and
-        // opj_decompress apply, so it may show red and blue exchanged.
-        const Bytes& read = pillow.rgba.at(size);
-        ASSERT_EQ(read.size(), straight.size());
-        Bytes exchanged = straight;
-        for (size_t i = 0; i < exchanged.size(); i += 4) {
-            std::swap(exchanged[i], exchanged[i + 2]);
-        }
-        EXPECT_TRUE(read == straight || read == exchanged) << "Pillow, 256";
+        EXPECT_EQ(pillow.rgba.at(size), StraightRgba(*bitmap)) << "Pillow, " << size;
     }
 }
 

@@ -10,6 +10,7 @@ namespace quorvane::test {
 namespace {
 
 constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kSmallerSizes[] = {16, 32, 48, 64, 128};
 
 struct DirectoryEntry {
     int size;
@@ -187,30 +188,24 @@ TEST(SaveIcoFile, ScalesSourcesOfOtherSizes) {
     }
 }
 
+// The 256-pixel PNG entry is read by these readers with every other file's 256-pixel image in
+// same_pixels_test.cpp.
 TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     TempFolder folder;
     const Icons icons = MakeIcons({16, 32, 48, 64, 128, 256}, 7);
     const auto path = folder / "icon.ico";
-    const Bytes file = SaveIco(icons, path);
+    SaveIco(icons, path);
 
-    const PillowImages pillow =
-        ReadWithPillow(path, {std::begin(kSizes), std::end(kSizes)}, "im.size = (size, size)");
+    const PillowImages pillow = ReadWithPillow(
+        path, {std::begin(kSmallerSizes), std::end(kSmallerSizes)}, "im.size = (size, size)");
     ASSERT_EQ(pillow.run.exitCode, 0) << pillow.run.output;
     EXPECT_NE(pillow.run.output.find("[(16, 16), (32, 32), (48, 48), (64, 64), (128, 128), (256, "
                                      "256)]"),
               std::string::npos)
         << pillow.run.output;
-    for (const int size : kSizes) {
+    for (const int size : kSmallerSizes) {
         EXPECT_EQ(pillow.rgba.at(size), StraightRgba(*icons.at(size))) << "Pillow, " << size;
     }
-
-    // The 256 entry is a PNG file of its own.
-    const DirectoryEntry png = ReadDirectory(file)[4];
-    QImage entry;
-    ASSERT_TRUE(entry.loadFromData(&file[png.offset], static_cast<int>(png.bytes), "PNG"));
-    EXPECT_EQ(entry.size(), QSize(256, 256));
-    EXPECT_TRUE(entry.hasAlphaChannel());
-    EXPECT_EQ(ReadRgba(entry), StraightRgba(*icons.at(256)));
 
     const auto identify = RunTool("/usr/bin/identify " + Quoted(path));
     ASSERT_EQ(identify.exitCode, 0) << identify.output;
@@ -224,6 +219,9 @@ TEST(SaveIcoFile, OutsideReadersSeeAllEntries) {
     EXPECT_EQ(extract.output, "");
     for (int index = 1; index <= 6; ++index) {
         const int size = kSizes[index % 6];
+        if (size == 256) {
+            continue;
+        }
         const std::string side = std::to_string(size);
         const auto png =
             extracted / ("icon_" + std::to_string(index) + "_" + side + "x" + side + "x32.png");

@@ -2,7 +2,11 @@
 #include "export/icon_writers.h"
 
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace quorvane::test {
 namespace {
@@ -38,36 +42,35 @@ Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
                  bytes.begin() + static_cast<long>(at + count));
 }
 
-// The 256-pixel image of each kind of file, as straight RGBA bytes read by readers nobody here
-// wrote: Qt's PNG reader for the PNG file and the .ico entry, opj_decompress for the ic08 JP2.
-Bytes Read256(const std::string& extension, const std::filesystem::path& path,
-              const TempFolder& folder) {
-    const Bytes file = ReadBytes(path);
-    if (extension == "png") {
-        return ReadRgba(QImage::fromData(file.data(), static_cast<int>(file.size())));
-    }
-    if (extension == "ico") {
-        // The entry whose width byte is 0 is the 256-pixel PNG.
-        const size_t count = file.size() >= 6 ? file[4] : 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* entry = &file[6 + 16 * i];
-            if (entry[0] == 0) {
-                const Bytes png =
-                    Slice(file, LittleEndian32(entry + 12), LittleEndian32(entry + 8));
-                return ReadRgba(QImage::fromData(png.data(), static_cast<int>(png.size())));
-            }
-        }
-        ADD_FAILURE() << "no 256 entry";
+Bytes ReadPng(const Bytes& png) {
+    QImage image;
+    if (!image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) {
+        ADD_FAILURE() << "not a PNG file";
         return {};
     }
+    return ReadRgba(image);
+}
+
+Bytes ReadPngFile(const std::filesystem::path& path) {
+    return ReadPng(ReadBytes(path));
+}
+
+// The file in folder whose name ends with suffix.
+std::filesystem::path FileEndingWith(const std::filesystem::path& folder,
+                                     const std::string& suffix) {
+    for (const std::string& name : FolderContents(folder)) {
+        if (name.ends_with(suffix)) {
+            return folder / name;
+        }
+    }
+    ADD_FAILURE() << "no file ending with " << suffix << " in " << folder;
+    return {};
+}
+
+Bytes Ic08(const Bytes& file) {
     for (size_t at = 8; at + 8 <= file.size(); at += BigEndian32(&file[at + 4])) {
         if (std::string(&file[at], &file[at + 4]) == "ic08") {
-            const Bytes jp2 = Slice(file, at + 8, BigEndian32(&file[at + 4]) - 8);
-            WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
-            const auto result = RunTool("opj_decompress -i " + Quoted(folder / "ic08.jp2") +
-                                        " -o " + Quoted(folder / "ic08.png"));
-            EXPECT_EQ(result.exitCode, 0) << result.output;
-            return ReadRgba(QImage(QString::fromStdString((folder / "ic08.png").string())));
+            return Slice(file, at + 8, BigEndian32(&file[at + 4]) - 8);
         }
         if (BigEndian32(&file[at + 4]) < 8) {
             break;
@@ -77,20 +80,111 @@ Bytes Read256(const std::string& extension, const std::filesystem::path& path,
     return {};
 }
 
+Bytes IcoPngEntry(const Bytes& file) {
+    // The entry whose width byte is 0 is the 256-pixel PNG.
+    const size_t count = file.size() >= 6 ? file[4] : 0;
+    for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
+        const uint8_t* entry = &file[6 + 16 * i];
+        if (entry[0] == 0) {
+            return Slice(file, LittleEndian32(entry + 12), LittleEndian32(entry + 8));
+        }
+    }
+    ADD_FAILURE() << "no 256 entry";
+    return {};
+}
+
+Bytes RunAndReadPng(const std::string& command, const std::filesystem::path& folder,
+                    const std::string& suffix) {
+    const ToolResult result = RunTool(command);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto png = FileEndingWith(folder, suffix);
+    return png.empty() ? Bytes{} : ReadPngFile(png);
+}
+
+Bytes ReadWithPillow256(const std::filesystem::path& icon, const std::string& select) {
+    const PillowImages pillow = ReadWithPillow(icon, {256}, select);
+    EXPECT_EQ(pillow.run.exitCode, 0) << pillow.run.output;
+    return pillow.rgba.at(256);
+}
+
+// One reader nobody here wrote, and how it gives the 256-pixel image of a file, as straight RGBA
+// bytes, rows from the top. Each reads the file given and writes what it needs into folder.
+struct Reader {
+    std::string extension;
+    std::string name;
+    std::function<Bytes(const std::filesystem::path& file, const std::filesystem::path& folder)>
+        read;
+    // Pillow decodes JPEG 2000 tile by tile and takes the components in codestream order (blue,
+    // green, red, alpha) without the channel definition that icns2png and opj_decompress apply,
+    // so it may show red and blue exchanged.
+    bool redAndBlueMayBeExchanged = false;
+};
+
+const Reader kReaders[] = {
+    {"png", "Qt's PNG reader", [](const auto& file, const auto&) { return ReadPngFile(file); }},
+    {"ico", "Qt's PNG reader on the 256 entry",
+     [](const auto& file, const auto&) { return ReadPng(IcoPngEntry(ReadBytes(file))); }},
+    {"ico", "icotool",
+     [](const auto& file, const auto& folder) {
+         return RunAndReadPng("icotool -x -w 256 -o " + Quoted(folder) + " " + Quoted(file), folder,
+                              "_256x256x32.png");
+     }},
+    {"ico", "Pillow",
+     [](const auto& file, const auto&) {
+         return ReadWithPillow256(file, "im.size = (size, size)");
+     }},
+    {"icns", "opj_decompress on the ic08 element",
+     [](const auto& file, const auto& folder) {
+         const Bytes jp2 = Ic08(ReadBytes(file));
+         WriteBytes(folder / "ic08.jp2", jp2.data(), jp2.size());
+         return RunAndReadPng("opj_decompress -i " + Quoted(folder / "ic08.jp2") + " -o " +
+                                  Quoted(folder / "ic08.png"),
+                              folder, "ic08.png");
+     }},
+    {"icns", "icns2png",
+     [](const auto& file, const auto& folder) {
+         return RunAndReadPng("icns2png -x -o " + Quoted(folder) + " " + Quoted(file), folder,
+                              "_256x256x32.png");
+     }},
+    {"icns", "Pillow",
+     [](const auto& file, const auto&) {
+         return ReadWithPillow256(file, "im.size = (size, size, 1)");
+     },
+     true},
+};
+
+// Every file the program writes, read by every reader at hand, holds the straight colours of the
+// bitmap for every premultiplied colour.
 TEST(EveryFile, CarriesTheSameStraightPixels) {
-    TempFolder folder;
     const auto picture = EveryPremultipliedValue();
     const Bytes straight = StraightRgba(*picture);
+    Bytes exchanged = straight;
+    for (size_t i = 0; i < exchanged.size(); i += 4) {
+        std::swap(exchanged[i], exchanged[i + 2]);
+    }
+    // Each file in a folder of its own, where Pillow leaves what it read.
+    std::map<std::string, std::unique_ptr<TempFolder>> folders;
     for (const IconWriter& writer : IconWriters()) {
-        const auto path = folder / ("icon." + writer.extension);
-        writer.save(*picture, path.string());
-        const Bytes read = Read256(writer.extension, path, folder);
-        ASSERT_EQ(read.size(), straight.size()) << writer.extension;
+        auto& folder = folders[writer.extension] = std::make_unique<TempFolder>();
+        writer.save(*picture, (*folder / ("icon." + writer.extension)).string());
+    }
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.extension + " read by " + reader.name);
+        const TempFolder scratch;
+        const Bytes read = reader.read(*folders.at(reader.extension) / ("icon." + reader.extension),
+                                       scratch.Path());
+        if (read.size() != straight.size()) {
+            ADD_FAILURE() << read.size() << " bytes read, not " << straight.size();
+            continue;
+        }
+        if (reader.redAndBlueMayBeExchanged && read == exchanged) {
+            continue;
+        }
         size_t differing = 0;
         for (size_t i = 0; i < read.size(); ++i) {
             differing += read[i] != straight[i] ? 1 : 0;
         }
-        EXPECT_EQ(differing, 0u) << writer.extension << ": bytes that differ";
+        EXPECT_EQ(differing, 0u) << "bytes that differ";
     }
 }
 

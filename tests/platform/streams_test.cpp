@@ -1,15 +1,11 @@
 #include "platform/streams.h"
-#include "platform/unprivileged.h"
 #include "temp_folder.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -19,7 +15,9 @@ namespace fs = std::filesystem;
 
 using test::ReadWhole;
 
-// Tests that write files, each in a folder of its own.
+// Tests that write files, each in a folder of its own. Where TFileStream, TCommitFileStream and
+// the writers over them may make a file, and what a failed or refused write leaves, is checked
+// for all of them in tests/export/save_targets_test.cpp.
 class StreamFiles : public ::testing::Test {
 protected:
     size_t EntryCount() const { return temporary_.EntryCount(); }
@@ -124,20 +122,13 @@ TEST(MemoryStream, CopiesAnotherStreamWhole) {
     EXPECT_THROW(tail.CopyFrom(source, 1), EReadError);
 }
 
-TEST_F(StreamFiles, FileStreamMessagesNameTheFile) {
+TEST_F(StreamFiles, FileStreamOpenErrorsNameTheFile) {
     const std::string missing = (folder_ / "missing.3ds").string();
     try {
         TFileStream stream(missing, TFileMode::fmOpenRead);
         FAIL() << "opened a missing file";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Unable to open file \"" + missing + "\"");
-    }
-    const std::string nowhere = (folder_ / "no-such-folder" / "x.ico").string();
-    try {
-        TFileStream stream(nowhere, TFileMode::fmCreate);
-        FAIL() << "created a file in a missing folder";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Unable to create file \"" + nowhere + "\"");
     }
     // A folder is not a file to read.
     EXPECT_THROW(TFileStream(folder_.string(), TFileMode::fmOpenRead), EFOpenError);
@@ -167,54 +158,6 @@ TEST_F(StreamFiles, CommitReplacesTargetOnlyWhenWhole) {
     }
     EXPECT_EQ(ReadWhole(target), "new contents");
     EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(StreamFiles, AbandonedWriteLeavesOldFileAndNoTemporary) {
-    const fs::path target = folder_ / "icon.ico";
-    WriteWholeFile(target.string(), "old", 3);
-    try {
-        TCommitFileStream file(target.string());
-        file.WriteBuffer("partial", 7);
-        throw Exception("encoder failed");
-    } catch (const Exception&) {
-    }
-    EXPECT_EQ(ReadWhole(target), "old");
-    EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(StreamFiles, ShortWriteRaisesNamingTheFileAndKeepsOldFile) {
-    // A file size limit makes the system write short, as a full disk does.
-    const fs::path target = folder_ / "out.png";
-    WriteWholeFile(target.string(), "old", 3);
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    std::string message;
-    try {
-        const std::vector<char> bytes(4096, 'x');
-        WriteWholeFile(target.string(), bytes.data(), 4096);
-    } catch (const EFWriteError& e) {
-        message = e.Message();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(message, "Unable to write file \"" + target.string() + "\"");
-    EXPECT_EQ(ReadWhole(target), "old");
-    EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(StreamFiles, MissingFolderRaisesCreateError) {
-    const std::string target = (folder_ / "gone" / "x.png").string();
-    try {
-        TCommitFileStream file(target);
-        FAIL() << "created a file in a missing folder";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Unable to create file \"" + target + "\"");
-    }
-    EXPECT_EQ(EntryCount(), 0u);
 }
 
 fs::perms Mode(const fs::path& path) {
@@ -253,54 +196,6 @@ TEST_F(StreamFiles, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(Mode(target), fs::perms(0600));
     EXPECT_EQ(EntryCount(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "real"), {}), 1);
-}
-
-// Permission rules, checked in a child process that runs as an unprivileged user when the tests
-// run as root (root writes regardless of permissions).
-using CommitDeathTest = StreamFiles;
-
-// In the child: saves text to target and exits 0 when saved, 1 on the create error naming the
-// file, 2 on anything else.
-[[noreturn]] void SaveAsTestUser(const fs::path& target, const std::string& text) {
-    test::DropRootInChild();
-    try {
-        WriteWholeFile(target.string(), text.data(), static_cast<int64_t>(text.size()));
-        std::_Exit(0);
-    } catch (const EFCreateError& e) {
-        std::_Exit(e.Message() == "Unable to create file \"" + target.string() + "\"" ? 1 : 2);
-    } catch (...) {
-        std::_Exit(2);
-    }
-}
-
-TEST_F(CommitDeathTest, FileThatIsNotWritableIsRefusedAndKept) {
-    // The folder takes new files, so only the file's own permission can stop the save.
-    const fs::path target = folder_ / "icon.ico";
-    WriteWholeFile(target.string(), "old", 3);
-    fs::permissions(target, fs::perms(0444));
-    ASSERT_TRUE(test::GiveToTestUser(folder_));
-    ASSERT_TRUE(test::GiveToTestUser(target));
-
-    EXPECT_EXIT(SaveAsTestUser(target, "new"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(ReadWhole(target), "old");
-    EXPECT_EQ(Mode(target), fs::perms(0444));
-    EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(CommitDeathTest, FolderWithoutNewFilesTakesAWritableFileInPlace) {
-    const fs::path target = folder_ / "icon.png";
-    WriteWholeFile(target.string(), "old contents", 12);
-    fs::permissions(target, fs::perms(0640));
-    ASSERT_TRUE(test::GiveToTestUser(folder_));
-    ASSERT_TRUE(test::GiveToTestUser(target));
-    fs::permissions(folder_, fs::perms(0555));
-
-    EXPECT_EXIT(SaveAsTestUser(target, "new"), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ReadWhole(target), "new");
-    EXPECT_EQ(Mode(target), fs::perms(0640));
-    // A file that does not exist yet cannot be made there.
-    EXPECT_EXIT(SaveAsTestUser(folder_ / "other.png", "new"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(EntryCount(), 1u);
 }
 
 } // namespace

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 using test::ReadWhole;
 using test::WriteWhole;
 
+// What a failed save leaves of the target is checked for PNG and JP2 with every other writer in
+// tests/export/save_targets_test.cpp.
 class TvxBitmapSave : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
@@ -187,21 +189,6 @@ TEST_F(TvxBitmapSave, UnknownTypesAreRefusedAndWriteNothing) {
     }
     EXPECT_EQ(ReadWhole(Path("old.gif")), "old");
     EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(TvxBitmapSave, FailedSaveKeepsTheOldFile) {
-    const std::string path = Path("icon.png");
-    WriteWhole(path, "old");
-    TvxBitmap empty(0, 0); // nothing to encode
-    for (const std::string name : {"icon.png", "icon.jp2"}) {
-        WriteWhole(Path(name), "old");
-        EXPECT_THROW(empty.SaveToFile(Path(name), ""), EImageSaveError) << name;
-        EXPECT_EQ(ReadWhole(Path(name)), "old") << name;
-    }
-    // A folder that does not exist takes no file.
-    TvxBitmap bitmap(2, 2);
-    EXPECT_THROW(bitmap.SaveToFile(Path("missing/icon.png"), ""), Exception);
-    EXPECT_EQ(EntryCount(), 2u);
 }
 
 } // namespace
