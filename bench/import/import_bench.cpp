@@ -302,7 +302,7 @@ int Main(int argc, char** argv) {
     }
     models.push_back({"overclaiming.md3", sample, 0, false});
     // Each TGA header that asks for more than its file holds, as the first texture of gl-14c.3ds.
-    std::vector<std::string> overclaiming = {"overclaiming.md3"};
+    std::vector<std::pair<std::string, fs::path>> overclaiming = {{"overclaiming.md3", sample}};
     const fs::path seeds = fs::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds/fuzz_image_file";
     for (const auto& seed : fs::directory_iterator(seeds)) {
         const fs::path copy = folder.Path() / seed.path().stem();
@@ -312,7 +312,7 @@ int Main(int argc, char** argv) {
         fs::copy_file(seed.path(), copy / "gl-14c_c.tga");
         const std::string name = "gl-14c.3ds-" + seed.path().stem().string();
         models.push_back({name, copy / gl14c.filename(), 0, false});
-        overclaiming.push_back(name);
+        overclaiming.emplace_back(name, copy / gl14c.filename());
     }
 
     for (const Model& model : models) {
@@ -333,10 +333,8 @@ int Main(int argc, char** argv) {
              [test1, textures](benchmark::State& s) { RunAssimpAndDecode(s, test1, textures); });
     // Before the benchmarks, so that each child starts from a small process.
     std::map<std::string, std::pair<long, std::string>> peaks;
-    for (const Model& model : models) {
-        if (std::find(overclaiming.begin(), overclaiming.end(), model.name) != overclaiming.end()) {
-            peaks[model.name] = ImportPeakKiB(model.path);
-        }
+    for (const auto& [name, path] : overclaiming) {
+        peaks[name] = ImportPeakKiB(path);
     }
 
     Collector collector;
@@ -378,13 +376,13 @@ int Main(int argc, char** argv) {
             decode, peer > 0 ? decode / peer : 0.0);
     }
     std::printf("\n== files that ask for far more than they hold (aim: under 100 ms and 64 MiB)\n");
-    for (const std::string& name : overclaiming) {
+    for (const auto& [name, path] : overclaiming) {
         const auto& [peakKiB, peakError] = peaks[name];
         const double ms = time("ours/" + name);
         if (ms < 0) {
             continue; // not run
         }
-        const bool met = ms >= 0 && ms < 100 && peakKiB >= 0 && peakKiB < 64 * 1024;
+        const bool met = ms < 100 && peakKiB >= 0 && peakKiB < 64 * 1024;
         std::printf("%-44s import %9.4f ms   peak memory %8.1f MiB   %s%s%s\n", name.c_str(), ms,
                     peakKiB / 1024.0, met ? "met" : "missed", peakError.empty() ? "" : "   ",
                     peakError.c_str());

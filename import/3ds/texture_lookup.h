@@ -11,7 +11,8 @@ namespace quorvane {
 // "/", inside the folder of the model file (the part of modelFileName up to its last "/" or
 // "\"). Each part of the name that has no exact match is matched ignoring the case of A to Z, as
 // models often name "IMAGE1.JPG" for "IMAGE1.jpg"; in a folder that cannot be listed (one that
-// may be entered but not read) only the exact name is found. A map name that is empty, absolute or has a
+// may be entered but not read) only the exact name is found. A map name that is empty, absolute or
+// has a
 // ".." part finds nothing: model files are outside input, and their textures stay inside the
 // model's folder.
 //
