@@ -15,22 +15,6 @@ namespace {
 
 constexpr int kMaxBatch = IOV_MAX;
 
-// Bytes a pixel takes in the file of an image that TgaHeader::IsPlain says is read here.
-int FileChannels(int imageType, int bitsPerPixel) {
-    switch (bitsPerPixel) {
-    case 8:
-        return 1;
-    case 16:
-        return imageType == 3 ? 2 : 0; // 16-bit colour is not read here
-    case 24:
-        return 3;
-    case 32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // Where row `row` of the file lands: the rows sit at the end of the pixel buffer, top row first.
 class RowSlots {
 public:
@@ -119,7 +103,8 @@ void Widen(uint8_t* pixels, size_t count, int channels) {
 
 DecodedImage ReadPlainTga(int fd, const TgaHeader& header) {
     DecodedImage image;
-    const int channels = FileChannels(header.imageType, header.bitsPerPixel);
+    // A plain image stores whole bytes a pixel, 1 to 4 of them (TgaHeader::IsPlain).
+    const int channels = header.bitsPerPixel / 8;
     const size_t count = static_cast<size_t>(header.PixelCount());
     image.bits.reset(static_cast<uint8_t*>(std::malloc(count * 4)), &std::free);
     if (!image.bits) {
