@@ -79,7 +79,7 @@ void Import3DSModel(const std::string& FileName, TdxBitmapList* BitmapList, TStr
 
     TMeshBuilder3DS builder;
     TMaterialApplier3DS materials(FileName, BitmapList);
-    materials.DecodeAhead(FirstGroupMaterials(reader, meshCount));
+    materials.LoadTextures(FirstGroupMaterials(reader, meshCount));
     for (int32_t i = 0; i < meshCount; ++i) {
         const TMesh3DS* source = UsableMesh(objects, i);
         if (!source) {

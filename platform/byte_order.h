@@ -34,9 +34,12 @@ inline float LoadF32LE(const uint8_t* p) {
     return std::bit_cast<float>(LoadU32LE(p));
 }
 
-// The big-endian value at p, most significant byte first.
+// Big-endian values at p, most significant byte first.
 inline uint16_t LoadU16BE(const uint8_t* p) {
     return qFromBigEndian<uint16_t>(p);
+}
+inline uint32_t LoadU32BE(const uint8_t* p) {
+    return qFromBigEndian<uint32_t>(p);
 }
 
 // Stores value at p, least significant byte first.

@@ -2,9 +2,9 @@
 
 #include "import/3ds/material.h"
 #include "import/3ds/texture_lookup.h"
-#include "platform/concurrent.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/mesh.h"
+#include "platform/dx/texture_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,30 +16,6 @@
 namespace quorvane {
 
 namespace {
-
-// Decoding on other threads pays only when they get work enough to outweigh waking them, which
-// takes tens of microseconds on a virtual machine: when the files besides the largest hold fewer
-// bytes than this (about what such a time decodes of an uncompressed TGA file), all are decoded
-// on the calling thread.
-constexpr uintmax_t kConcurrentBytes = 64 * 1024;
-
-// The image at path, or null when the file is no image that can be decoded.
-std::unique_ptr<TdxBitmap> DecodeImage(const std::string& path) {
-    auto image = std::make_unique<TdxBitmap>();
-    try {
-        image->LoadFromFile(path);
-    } catch (const EdxBitmapError&) {
-        return nullptr;
-    }
-    return image;
-}
-
-// The file's size in bytes; 0 when it cannot be told.
-uintmax_t FileSize(const std::string& path) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
-}
 
 uint32_t ColourByte(float component) {
     const double value = std::trunc(static_cast<double>(component) * 255.0);
@@ -65,67 +41,34 @@ void TMaterialApplier3DS::Apply(TdxMesh& mesh, const TMaterial3DS& material, TAl
     if (mapName.empty() || !bitmapList_) {
         return;
     }
-    const std::string& path = textures_.Find(mapName);
-    if (path.empty()) {
-        return;
-    }
-    const TdxBitmap* image = Image(path);
-    if (!image) {
+    const auto image = images_.find(textures_.Find(mapName));
+    if (image == images_.end() || !image->second) {
         return;
     }
     TdxBitmapStream& item = bitmapList_->Bitmaps().Add();
     item.SetName(mapName);
-    item.Bitmap().Assign(*image);
+    item.Bitmap().Assign(*image->second);
     mesh.Material().SetBitmap(mapName);
 }
 
-void TMaterialApplier3DS::DecodeAhead(const std::vector<const TMaterial3DS*>& materials) {
+void TMaterialApplier3DS::LoadTextures(const std::vector<const TMaterial3DS*>& materials) {
     if (!bitmapList_) {
         return;
     }
-    std::vector<std::pair<uintmax_t, std::string>> files; // size and path
+    std::vector<std::string> paths;
     for (const TMaterial3DS* material : materials) {
         if (!material || material->TextureMap.Map.MapName.empty()) {
             continue;
         }
         const std::string& path = textures_.Find(material->TextureMap.Map.MapName);
-        if (!path.empty() && !images_.contains(path) &&
-            std::none_of(files.begin(), files.end(),
-                         [&](const auto& f) { return f.second == path; })) {
-            files.emplace_back(FileSize(path), path);
+        if (!path.empty() && images_.emplace(path, nullptr).second) {
+            paths.push_back(path);
         }
     }
-    // Largest first: the calling thread takes it, while the others are shared out.
-    std::stable_sort(files.begin(), files.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    uintmax_t besidesLargest = 0;
-    for (size_t i = 1; i < files.size(); ++i) {
-        besidesLargest += files[i].first;
+    std::vector<std::unique_ptr<TdxBitmap>> loaded = LoadTextureFiles(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        images_[paths[i]] = std::move(loaded[i]);
     }
-    if (besidesLargest < kConcurrentBytes) {
-        return;
-    }
-    std::vector<std::optional<std::unique_ptr<TdxBitmap>>> decoded(files.size());
-    RunConcurrently(files.size(), [&](size_t i) {
-        try {
-            decoded[i] = DecodeImage(files[i].second);
-        } catch (...) {
-            // Left undecoded: Image decodes it again in its turn and raises there.
-        }
-    });
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (decoded[i]) {
-            images_.emplace(files[i].second, std::move(*decoded[i]));
-        }
-    }
-}
-
-const TdxBitmap* TMaterialApplier3DS::Image(const std::string& path) {
-    const auto known = images_.find(path);
-    if (known != images_.end()) {
-        return known->second.get();
-    }
-    return images_.emplace(path, DecodeImage(path)).first->second.get();
 }
 
 } // namespace quorvane

@@ -29,24 +29,19 @@ public:
     TMaterialApplier3DS(const std::string& modelFileName, TdxBitmapList* bitmapList)
         : textures_(modelFileName), bitmapList_(bitmapList) {}
 
-    // Decodes ahead the image files that the materials' maps name (null entries and repeats
-    // allowed), at the same time on several threads when there are several files with work
-    // enough for threads; otherwise they are left to Apply, which decodes each as it comes to
-    // it. A file whose decoding fails otherwise than by not being an image (out of memory) is
-    // decoded again when Apply comes to it, so that its error comes there.
-    void DecodeAhead(const std::vector<const TMaterial3DS*>& materials);
+    // Loads the image files that the materials' maps name (null entries and repeats allowed),
+    // found in the model's folder (see TextureFinder), in the materials' order and within one
+    // budget for the model (LoadTextureFiles). Apply gives textures from these alone.
+    void LoadTextures(const std::vector<const TMaterial3DS*>& materials);
 
-    // Sets the diffuse colour (from DiffuseColor3DS) and, when the map's file exists in the
-    // model's folder (see TextureFinder) and decodes, the texture; otherwise the mesh keeps its
-    // colour alone.
+    // Sets the diffuse colour (from DiffuseColor3DS) and, when the map's image was loaded, the
+    // texture; otherwise the mesh keeps its colour alone.
     void Apply(TdxMesh& mesh, const TMaterial3DS& material, TAlphaColor diffuse);
 
 private:
-    // The decoded image at path, or null when it cannot be read.
-    const TdxBitmap* Image(const std::string& path);
-
     TextureFinder textures_;
     TdxBitmapList* bitmapList_;
+    // The loaded images by path; null for a file that could not be loaded.
     std::map<std::string, std::unique_ptr<TdxBitmap>> images_;
 };
 

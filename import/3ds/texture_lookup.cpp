@@ -64,10 +64,6 @@ const std::string& TextureFinder::Find(const std::string& mapName) {
                 break;
             }
         }
-        std::error_code error;
-        if (!path.empty() && !fs::is_regular_file(path, error)) {
-            path.clear();
-        }
     }
     return found_.emplace(mapName, std::move(path)).first->second;
 }

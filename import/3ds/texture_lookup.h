@@ -11,10 +11,9 @@ namespace quorvane {
 // "/", inside the folder of the model file (the part of modelFileName up to its last "/" or
 // "\"). Each part of the name that has no exact match is matched ignoring the case of A to Z, as
 // models often name "IMAGE1.JPG" for "IMAGE1.jpg"; in a folder that cannot be listed (one that
-// may be entered but not read) only the exact name is found. A map name that is empty, absolute or
-// has a
-// ".." part finds nothing: model files are outside input, and their textures stay inside the
-// model's folder.
+// may be entered but not read) only the exact name is found. A map name that is empty, absolute
+// or has a ".." part finds nothing: model files are outside input, and their textures stay inside
+// the model's folder.
 //
 // One finder serves one import: each folder is listed once, when a name is first looked up in
 // it, and each map name is looked up once.
@@ -22,7 +21,9 @@ class TextureFinder {
 public:
     explicit TextureFinder(const std::string& modelFileName);
 
-    // The path of the regular file that mapName names, or empty when there is none.
+    // The path of the folder entry that mapName names, or empty when there is none. Whether it is
+    // a regular file is for its reader to see when it opens it: a check here could be overtaken
+    // by a change to the folder before then.
     const std::string& Find(const std::string& mapName);
 
 private:

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <utility>
@@ -78,12 +77,12 @@ void TdxBitmap::SetCache(std::unique_ptr<RenderCache> cache) const {
     *cache_ = std::move(cache);
 }
 
-void TdxBitmap::LoadFromFile(const std::string& fileName) {
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+void TdxBitmap::LoadFromFile(const std::string& fileName, int64_t mostBytes) {
+    const FileDescriptor file(OpenImageFile(fileName));
     if (!file.IsOpen()) {
         throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
     }
-    DecodedImage image = DecodeImageFile(file.Get());
+    DecodedImage image = DecodeImageFile(file.Get(), mostBytes);
     if (!image.bits) {
         throw EdxBitmapError(FormatMessage(
             FormatMessage("Cannot read the image \"%s\": %s", fileName), image.failure));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dx/texture_limits.h"
 #include "platform/exception.h"
 
 #include <cstdint>
@@ -41,11 +42,13 @@ public:
 
     // Reads an image file and takes its size: JPEG, PNG, BMP, GIF, PNM, TGA, and whatever else
     // Qt's installed image readers recognise (TIFF and WebP among them), told apart by their
-    // content, not by the name (see DecodeImageFile). Raises EdxBitmapError naming the file when
-    // it cannot be opened or decoded, holds no pixels, exceeds the texture limits
-    // (texture_limits.h), or is a TGA whose header asks for more pixels than its file can hold;
-    // the bitmap then keeps what it held.
-    void LoadFromFile(const std::string& fileName);
+    // content, not by the name (see DecodeImageFile). The file is opened without waiting for
+    // another process. Raises EdxBitmapError naming the file when it cannot be opened, is no
+    // regular file, cannot be decoded, holds no pixels, exceeds the texture limits
+    // (texture_limits.h) or mostBytes decoded, is a TGA whose header asks for more pixels than
+    // its file can hold, or a JPEG of more scans than an image needs; the bitmap then keeps what
+    // it held.
+    void LoadFromFile(const std::string& fileName, int64_t mostBytes = kMaxTextureBytes);
 
     // Grows by one whenever the pixels are replaced or changed; the bitmap then leaves its render
     // cache behind, and the renderer makes its texture anew.

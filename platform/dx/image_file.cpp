@@ -1,10 +1,13 @@
 #include "platform/dx/image_file.h"
 
+#include "platform/dx/buffered_file.h"
 #include "platform/dx/image_signature.h"
+#include "platform/dx/jpeg_scans.h"
 #include "platform/dx/plain_tga.h"
+#include "platform/dx/png_text.h"
 #include "platform/dx/qt_image.h"
+#include "platform/dx/spliced_file.h"
 #include "platform/dx/stb_tga.h"
-#include "platform/dx/texture_limits.h"
 #include "platform/dx/tga_header.h"
 #include "platform/file_descriptor.h"
 
@@ -12,121 +15,151 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace quorvane {
 
 namespace {
-
-// A stream longer than this is not an image within the texture limits, whatever its format:
-// even an uncompressed TGA holds no more than a packet byte beside each pixel.
-constexpr int64_t kMaxStreamBytes = kMaxTextureBytes + kMaxTextureBytes / 4;
 
 // What errno says, as text.
 std::string SystemError() {
     return std::generic_category().message(errno);
 }
 
-// Copies the rest of the stream fd into the file memory; returns why it could not, or nothing
-// when it could. A stream longer than kMaxStreamBytes is refused.
-std::string Spool(int fd, int memory) {
-    char buffer[1 << 16];
-    int64_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return SystemError();
-        }
-        if (n == 0) {
-            return {};
-        }
-        total += n;
-        if (total > kMaxStreamBytes) {
-            return TooLargeImage().failure;
-        }
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(memory, buffer + written, static_cast<size_t>(n - written));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w <= 0) {
-                return SystemError();
-            }
-            written += w;
-        }
-    }
+// How a file's content says it is decoded, or why it is not.
+struct Choice {
+    enum class Reader { kQt, kPlainTga, kStbTga };
+    Reader reader = Reader::kQt;
+    QByteArray format; // of Qt's reader
+    TgaHeader tga;
+    int64_t fileBytes = 0;
+    std::string failure;
+};
+
+Choice Refused(std::string reason) {
+    Choice choice;
+    choice.failure = std::move(reason);
+    return choice;
 }
 
-// Decodes with Qt's reader of format, or of the format Qt's readers recognise when none is given.
-DecodedImage DecodeWithQt(int fd, const char* format) {
+// The format of the Qt reader that recognises the file's content, or empty for none.
+QByteArray RecognisedByQt(int fd) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        return DecodeFailure(file.errorString().toStdString());
+        return {};
     }
-    if (format) {
-        return ReadQtImage(file, format);
-    }
-    // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
-    const QByteArray recognised = QtImageFormatOf(file);
-    if (recognised.isEmpty() || recognised == "tga") {
-        return DecodeFailure("unknown image type");
-    }
-    return ReadQtImage(file, recognised);
+    return QtImageFormatOf(file);
 }
 
-DecodedImage DecodeRegularFile(int fd, int64_t fileBytes) {
+// Tells the file's format by its content, and refuses what would cost more to decode than the
+// file is worth.
+Choice Choose(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Refused(SystemError());
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Refused("not a regular file");
+    }
+    Choice choice;
+    choice.fileBytes = info.st_size;
     uint8_t head[TgaHeader::kSize] = {};
     const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
     const QByteArrayView start(head, static_cast<qsizetype>(headBytes));
     if (const char* format =
             ImageFormatOf(start.first(std::min<qsizetype>(headBytes, kSignatureBytes)))) {
-        return DecodeWithQt(fd, format);
-    }
-    if (headBytes == TgaHeader::kSize) {
-        if (const std::optional<TgaHeader> tga = ParseTgaHeader(head)) {
-            if (!tga->FitsFileOf(fileBytes)) {
-                return DecodeFailure("more pixels than the file holds");
-            }
-            if (!TextureSizeAllowed(tga->width, tga->height)) {
-                return TooLargeImage();
-            }
-            return tga->IsPlain() ? ReadPlainTga(fd, *tga) : ReadStbTga(fd, fileBytes, *tga);
+        choice.format = format;
+    } else if (const std::optional<TgaHeader> tga =
+                   headBytes == TgaHeader::kSize ? ParseTgaHeader(head) : std::nullopt) {
+        if (!tga->FitsFileOf(choice.fileBytes)) {
+            return Refused("more pixels than the file holds");
+        }
+        if (!TextureSizeAllowed(tga->width, tga->height)) {
+            return Refused(TooLargeImage().failure);
+        }
+        choice.reader = tga->IsPlain() ? Choice::Reader::kPlainTga : Choice::Reader::kStbTga;
+        choice.tga = *tga;
+        return choice;
+    } else {
+        // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
+        choice.format = RecognisedByQt(fd);
+        if (choice.format.isEmpty() || choice.format == "tga") {
+            return Refused("unknown image type");
         }
     }
-    return DecodeWithQt(fd, nullptr);
+    if (choice.format == "jpeg") {
+        BufferedFile file(fd, choice.fileBytes);
+        if (CountJpegScans(file, kMaxJpegScans) > kMaxJpegScans) {
+            return Refused("more scans than an image needs");
+        }
+    }
+    return choice;
+}
+
+// The device Qt's reader reads the file through: the file itself, or for a PNG file with text,
+// the file without its text chunks. Null when the file cannot be opened as a device.
+std::unique_ptr<QIODevice> QtDevice(int fd, const Choice& choice) {
+    if (choice.format == "png") {
+        BufferedFile file(fd, choice.fileBytes);
+        if (std::optional<std::vector<FilePart>> parts = PngPartsWithoutText(file)) {
+            return std::make_unique<SplicedFile>(fd, std::move(*parts));
+        }
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file->seek(0)) {
+        return nullptr;
+    }
+    return file;
 }
 
 } // namespace
 
-DecodedImage DecodeImageFile(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return DecodeFailure(SystemError());
+int OpenImageFile(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+ImageFileHeader ReadImageFileHeader(int fd) {
+    const Choice choice = Choose(fd);
+    ImageFileHeader header;
+    if (!choice.failure.empty()) {
+        header.failure = choice.failure;
+    } else if (choice.reader != Choice::Reader::kQt) {
+        header.bytes = choice.tga.PixelCount() * 4;
+    } else if (const std::unique_ptr<QIODevice> device = QtDevice(fd, choice); !device) {
+        header.failure = SystemError();
+    } else if (const QSize size = QtImageSize(*device, choice.format); size.isValid()) {
+        if (!TextureSizeAllowed(size.width(), size.height())) {
+            header.failure = TooLargeImage().failure;
+        } else {
+            header.bytes = int64_t{size.width()} * size.height() * 4;
+        }
     }
-    if (S_ISREG(info.st_mode)) {
-        return DecodeRegularFile(fd, info.st_size);
+    return header;
+}
+
+DecodedImage DecodeImageFile(int fd, int64_t mostBytes) {
+    const Choice choice = Choose(fd);
+    if (!choice.failure.empty()) {
+        return DecodeFailure(choice.failure);
     }
-    // Anything else, a pipe say, is read whole into an anonymous file in memory first.
-    const FileDescriptor memory(::memfd_create("texture", MFD_CLOEXEC));
-    if (!memory.IsOpen()) {
-        return DecodeFailure(SystemError());
+    if (choice.reader == Choice::Reader::kQt) {
+        const std::unique_ptr<QIODevice> device = QtDevice(fd, choice);
+        if (!device) {
+            return DecodeFailure(SystemError());
+        }
+        return ReadQtImage(*device, choice.format, mostBytes);
     }
-    if (const std::string failure = Spool(fd, memory.Get()); !failure.empty()) {
-        return DecodeFailure(failure);
+    if (choice.tga.PixelCount() * 4 > mostBytes) {
+        return TooLargeImage();
     }
-    struct stat spooledInfo {};
-    if (::fstat(memory.Get(), &spooledInfo) != 0 || ::lseek(memory.Get(), 0, SEEK_SET) != 0) {
-        return DecodeFailure(SystemError());
-    }
-    return DecodeRegularFile(memory.Get(), spooledInfo.st_size);
+    return choice.reader == Choice::Reader::kPlainTga
+               ? ReadPlainTga(fd, choice.tga)
+               : ReadStbTga(fd, choice.fileBytes, choice.tga);
 }
 
 } // namespace quorvane

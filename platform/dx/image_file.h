@@ -1,8 +1,29 @@
 #pragma once
 
 #include "platform/dx/decoded_image.h"
+#include "platform/dx/texture_limits.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quorvane {
+
+// Opens the image file at path for reading without ever waiting for another process: a FIFO
+// opens at once, writer or not, and is then refused as no regular file. Returns the descriptor,
+// or -1 when the file cannot be opened.
+int OpenImageFile(const std::string& path);
+
+// What the header of an image file says before a pixel is decoded: the bytes its image decodes
+// to (four a pixel), or -1 when the header does not tell; or the reason it cannot be decoded.
+struct ImageFileHeader {
+    int64_t bytes = -1;
+    std::string failure;
+};
+
+// Reads the header of the image file open as fd, as DecodeImageFile would, and with the same
+// checks of the file before it: what it says is what DecodeImageFile finds, as long as the file
+// does not change.
+ImageFileHeader ReadImageFileHeader(int fd);
 
 // Decodes the image file open as fd, told apart by its content and never by its name:
 // - JPEG, PNG, BMP, GIF and binary PNM, known by their signatures, through Qt's readers;
@@ -10,9 +31,10 @@ namespace quorvane {
 //   can carry as many pixels as the header asks for (TgaHeader::FitsFileOf);
 // - anything that one of Qt's installed image readers recognises by its content (TIFF and WebP
 //   among them) through that reader.
-// Every format stops at the texture limits (texture_limits.h). A file that is not a regular
-// file (a pipe, say) is read whole first, so that its size is known before it is decoded.
-// Returns the pixels, or the reason there are none.
-DecodedImage DecodeImageFile(int fd);
+// Only a regular file is read. Every format stops at the texture limits (texture_limits.h) and
+// at mostBytes decoded, before decoding when the header tells the size; a JPEG file of more than
+// kMaxJpegScans scans is refused before it is decoded, and a PNG file is decoded without its
+// text. Returns the pixels, or the reason there are none.
+DecodedImage DecodeImageFile(int fd, int64_t mostBytes = kMaxTextureBytes);
 
 } // namespace quorvane

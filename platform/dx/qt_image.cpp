@@ -11,18 +11,25 @@ namespace quorvane {
 namespace {
 
 // A size the header does not tell (-1 x -1) is checked once the image is decoded.
-bool TooLarge(const QSize& size) {
+bool TooLarge(const QSize& size, int64_t mostBytes) {
     return size.width() > 0 && size.height() > 0 &&
-           !TextureSizeAllowed(size.width(), size.height());
+           (!TextureSizeAllowed(size.width(), size.height()) ||
+            int64_t{size.width()} * size.height() * 4 > mostBytes);
 }
 
 } // namespace
 
-DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
+QSize QtImageSize(QIODevice& device, const QByteArray& format) {
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
+}
+
+DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format, int64_t mostBytes) {
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    if (TooLarge(reader.size())) {
+    if (TooLarge(reader.size(), mostBytes)) {
         return TooLargeImage();
     }
     QImage image;
@@ -32,7 +39,7 @@ DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
     if (image.isNull()) {
         return DecodeFailure("empty image");
     }
-    if (TooLarge(image.size())) {
+    if (TooLarge(image.size(), mostBytes)) {
         return TooLargeImage();
     }
     // In place when the depth stays four bytes, as for the JPEG decoder's RGB32.

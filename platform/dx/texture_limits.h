@@ -17,4 +17,19 @@ constexpr bool TextureSizeAllowed(int64_t width, int64_t height) {
            width * height * 4 <= kMaxTextureBytes;
 }
 
+// The decoded textures of one model together take no more than this many bytes, or this many
+// for each byte of their files where that is more: a model whose maps are hundreds of megabytes
+// of real images still gets them all, while a few kilobytes of files that each decode to the
+// largest texture get only a few of them.
+constexpr int64_t kMinTextureBudget = int64_t{512} << 20;
+constexpr int64_t kTextureBytesPerFileByte = 64;
+
+// While it decodes an image, a decoder may hold up to this many times the decoded image (the
+// frames of an animation, the image in its own format beside its four-byte copy).
+constexpr int64_t kDecodePeakFactor = 3;
+
+// The most scans a JPEG file may have. Encoders write about ten (one, for a baseline image), and
+// the decoder goes over the whole image for each, however few bytes the scan takes.
+constexpr int kMaxJpegScans = 100;
+
 } // namespace quorvane

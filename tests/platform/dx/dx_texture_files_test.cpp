@@ -1,19 +1,25 @@
 // Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and WebP images
 // give the pixels Pillow reads from them, and the decoder follows the file's content and not its
 // name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR and Softimage
-// PIC among them), or that is missing, is an error that leaves the bitmap as it was.
+// PIC among them), or that is missing, is an error that leaves the bitmap as it was; so is a
+// FIFO, refused at once whatever another process does with it.
 #include "platform/dx/bitmap.h"
 #include "platform/dx/tga_file.h"
 #include "temp_folder.h"
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -251,6 +257,44 @@ TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
         bitmap.LoadFromFile((folder / "image").string());
         EXPECT_EQ(bitmap.Width(), 220);
         EXPECT_EQ(bitmap.Height(), 193);
+    }
+}
+
+// A FIFO where an image file was expected (swapped in by another process, say) is refused at once:
+// opening it waits for no writer, and reading it would wait for one that writes nothing. Should
+// the load wait after all, the test opens the FIFO's other end to let it go, and fails.
+TEST_F(TextureFiles, AFifoIsRefusedAtOnceWhetherOrNotAWriterHoldsIt) {
+    const fs::path fifo = folder / "map.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that writes nothing" : "no writer");
+        // A writer needs a reader to open without waiting: this one, kept for the writer's time.
+        const int reader = writer ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const int held = writer ? ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(held >= 0, writer);
+        std::future<std::string> load = std::async(std::launch::async, [&] {
+            try {
+                TdxBitmap bitmap;
+                bitmap.LoadFromFile(fifo.string());
+            } catch (const EdxBitmapError& e) {
+                return std::string(e.what());
+            }
+            return std::string("loaded");
+        });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits for the FIFO";
+            // Writes and closes an end, which ends any read or open waiting on the other.
+            const int release = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+            EXPECT_EQ(::write(release, "x", 1), 1);
+            ::close(release);
+        }
+        EXPECT_EQ(load.get(),
+                  "Cannot read the image \"" + fifo.string() + "\": not a regular file");
+        for (const int fd : {held, reader}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     }
 }
 

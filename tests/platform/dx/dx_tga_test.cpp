@@ -7,20 +7,16 @@
 #include "platform/dx/bitmap.h"
 #include "platform/dx/tga_file.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -260,52 +256,6 @@ TEST_F(TgaFiles, PixelsPastTheEndOfTheFileAreZero) {
     const uint8_t* bits = std::as_const(bitmap).Bits();
     EXPECT_EQ(std::vector<uint8_t>(bits + 12, bits + 16), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_NE(std::vector<uint8_t>(bits + 8, bits + 12), (std::vector<uint8_t>{0, 0, 0, 255}));
-}
-
-// Read from a pipe, an image file gives the pixels of the same bytes in a regular file: bytes the
-// stream ends before count as zero.
-TEST_F(TgaFiles, APipeGivesThePixelsOfTheSameFile) {
-    QImage picture(3, 2, QImage::Format_RGBA8888);
-    picture.fill(QColor(10, 20, 30, 40));
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "png"));
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
-        {"24-bit", PatternTga({2, 24, 4, 3})},
-        {"cut inside a row", PatternTga({2, 24, 4, 4, false, 0, 18 + 3 * 4 * 2 + 5})},
-        {"cut after the header, top row first", PatternTga({2, 32, 2, 2, true, 0, 18})},
-        {"run-length encoded, cut short", PatternTga({10, 24, 3, 2, false, 0, 18 + 4 * 4})},
-        {"a PNG file", std::vector<uint8_t>(png.begin(), png.end())},
-    };
-    const std::string pipe = temporary.filePath("pipe.tga").toStdString();
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
-        TdxBitmap fromFile;
-        fromFile.LoadFromFile(Write("image.tga", bytes));
-
-        std::thread writer([&] {
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-                ::close(fd);
-            }
-        });
-        TdxBitmap fromPipe;
-        EXPECT_NO_THROW(fromPipe.LoadFromFile(pipe));
-        // Lets the writer go should the load have failed before opening the pipe.
-        const int release = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        writer.join();
-        ::close(release);
-
-        ASSERT_EQ(fromPipe.Width(), fromFile.Width());
-        ASSERT_EQ(fromPipe.Height(), fromFile.Height());
-        const uint8_t* file = std::as_const(fromFile).Bits();
-        const uint8_t* piped = std::as_const(fromPipe).Bits();
-        const size_t size = size_t(fromFile.Width()) * fromFile.Height() * 4;
-        EXPECT_EQ(std::vector<uint8_t>(piped, piped + size),
-                  std::vector<uint8_t>(file, file + size));
-    }
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "platform/dx/texture_files.h"
+
+#include "platform/concurrent.h"
+#include "platform/dx/image_file.h"
+#include "platform/dx/texture_budget.h"
+#include "platform/file_descriptor.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace quorvane {
+
+namespace {
+
+// Decoding on other threads pays only when they get work enough to outweigh waking them, which
+// takes tens of microseconds on a virtual machine: when the files besides the largest hold fewer
+// bytes than this (about what such a time decodes of an uncompressed TGA file), all are decoded
+// on the calling thread.
+constexpr int64_t kConcurrentBytes = 64 * 1024;
+
+// An image to decode: the index of its path, the bytes it took of the budget and its file's size.
+struct Admitted {
+    size_t index;
+    int64_t bytes;
+    int64_t fileBytes;
+};
+
+// The size of the regular file at path; 0 for anything else.
+int64_t RegularFileBytes(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+}
+
+// What the header of the file at path says its image decodes to; -1 when it does not tell, and
+// 0 when the file cannot be decoded at all.
+int64_t HeaderBytes(const std::string& path) {
+    const FileDescriptor file(OpenImageFile(path));
+    if (!file.IsOpen()) {
+        return 0;
+    }
+    try {
+        const ImageFileHeader header = ReadImageFileHeader(file.Get());
+        return header.failure.empty() ? header.bytes : 0;
+    } catch (...) {
+        return 0; // out of memory, say: a file that cannot be decoded
+    }
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::string>& paths) {
+    std::vector<int64_t> fileBytes;
+    int64_t allFileBytes = 0;
+    for (const std::string& path : paths) {
+        fileBytes.push_back(RegularFileBytes(path));
+        allFileBytes += fileBytes.back();
+    }
+    TextureBudget budget(allFileBytes);
+    std::vector<Admitted> admitted;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const int64_t header = HeaderBytes(paths[i]);
+        if (header == 0) {
+            continue;
+        }
+        if (const int64_t taken = budget.Take(header); taken > 0) {
+            admitted.push_back({i, taken, fileBytes[i]});
+        }
+    }
+
+    std::vector<std::unique_ptr<TdxBitmap>> bitmaps(paths.size());
+    const auto decode = [&](const Admitted& image) {
+        try {
+            const TextureBudget::Decoding running(budget, image.bytes);
+            auto bitmap = std::make_unique<TdxBitmap>();
+            bitmap->LoadFromFile(paths[image.index], image.bytes);
+            bitmaps[image.index] = std::move(bitmap);
+        } catch (...) {
+            // An image that cannot be decoded, or whose decoder ran out of memory, is no texture.
+        }
+    };
+    // Largest first: the calling thread takes it, while the others are shared out.
+    std::stable_sort(admitted.begin(), admitted.end(), [](const Admitted& a, const Admitted& b) {
+        return a.fileBytes > b.fileBytes;
+    });
+    int64_t besidesLargest = 0;
+    for (size_t i = 1; i < admitted.size(); ++i) {
+        besidesLargest += admitted[i].fileBytes;
+    }
+    if (besidesLargest < kConcurrentBytes) {
+        for (const Admitted& image : admitted) {
+            decode(image);
+        }
+    } else {
+        RunConcurrently(admitted.size(), [&](size_t i) { decode(admitted[i]); });
+    }
+    return bitmaps;
+}
+
+} // namespace quorvane
