@@ -6,15 +6,6 @@
 
 namespace quorvane {
 
-namespace {
-
-// What a decode holds at its peak beyond the image it makes.
-int64_t BeyondImage(int64_t bytes) {
-    return (kDecodePeakFactor - 1) * bytes;
-}
-
-} // namespace
-
 TextureBudget::TextureBudget(int64_t fileBytes)
     : limit_(std::max(kMinTextureBudget, std::min(fileBytes, INT64_MAX / kTextureBytesPerFileByte) *
                                              kTextureBytesPerFileByte)) {}
@@ -30,30 +21,21 @@ int64_t TextureBudget::Take(int64_t imageBytes) {
     return bytes;
 }
 
-bool TextureBudget::MayStart(int64_t bytes) const {
+std::unique_ptr<TextureBudget::Decoding> TextureBudget::Start(int64_t bytes) {
+    const int64_t beyond = (kDecodePeakFactor - 1) * bytes;
     const std::lock_guard lock(mutex_);
-    return MayStartLocked(BeyondImage(bytes));
-}
-
-bool TextureBudget::MayStartLocked(int64_t beyond) const {
-    return running_ == 0 || taken_ + runningBeyond_ + beyond <= limit_;
-}
-
-TextureBudget::Decoding::Decoding(TextureBudget& budget, int64_t bytes)
-    : budget_(budget), beyond_(BeyondImage(bytes)) {
-    std::unique_lock lock(budget_.mutex_);
-    budget_.ended_.wait(lock, [this] { return budget_.MayStartLocked(beyond_); });
-    ++budget_.running_;
-    budget_.runningBeyond_ += beyond_;
+    if (running_ > 0 && taken_ + runningBeyond_ + beyond > limit_) {
+        return nullptr;
+    }
+    ++running_;
+    runningBeyond_ += beyond;
+    return std::unique_ptr<Decoding>(new Decoding(*this, beyond));
 }
 
 TextureBudget::Decoding::~Decoding() {
-    {
-        const std::lock_guard lock(budget_.mutex_);
-        --budget_.running_;
-        budget_.runningBeyond_ -= beyond_;
-    }
-    budget_.ended_.notify_all();
+    const std::lock_guard lock(budget_.mutex_);
+    --budget_.running_;
+    budget_.runningBeyond_ -= beyond_;
 }
 
 } // namespace quorvane

@@ -68,15 +68,20 @@ std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::
     }
 
     std::vector<std::unique_ptr<TdxBitmap>> bitmaps(paths.size());
+    // Decodes the image when the budget lets it start now, and says whether it did.
     const auto decode = [&](const Admitted& image) {
         try {
-            const TextureBudget::Decoding running(budget, image.bytes);
+            const std::unique_ptr<TextureBudget::Decoding> running = budget.Start(image.bytes);
+            if (!running) {
+                return false;
+            }
             auto bitmap = std::make_unique<TdxBitmap>();
             bitmap->LoadFromFile(paths[image.index], image.bytes);
             bitmaps[image.index] = std::move(bitmap);
         } catch (...) {
             // An image that cannot be decoded, or whose decoder ran out of memory, is no texture.
         }
+        return true;
     };
     // Largest first: the calling thread takes it, while the others are shared out.
     std::stable_sort(admitted.begin(), admitted.end(), [](const Admitted& a, const Admitted& b) {
@@ -86,12 +91,15 @@ std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::
     for (size_t i = 1; i < admitted.size(); ++i) {
         besidesLargest += admitted[i].fileBytes;
     }
-    if (besidesLargest < kConcurrentBytes) {
-        for (const Admitted& image : admitted) {
-            decode(image);
+    // What could not start beside the others is left for the calling thread, once they are done.
+    std::vector<char> left(admitted.size(), 1);
+    if (besidesLargest >= kConcurrentBytes) {
+        RunConcurrently(admitted.size(), [&](size_t i) { left[i] = !decode(admitted[i]); });
+    }
+    for (size_t i = 0; i < admitted.size(); ++i) {
+        if (left[i]) {
+            decode(admitted[i]); // alone, so it starts
         }
-    } else {
-        RunConcurrently(admitted.size(), [&](size_t i) { decode(admitted[i]); });
     }
     return bitmaps;
 }

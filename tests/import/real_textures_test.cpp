@@ -1,12 +1,13 @@
 // Textures of a model in a temporary folder: test1.3ds of assimp-testmodels, whose three maps
-// are JPEG files, with a map replaced by a file whose header asks for far more pixels than it
-// holds (its meshes keep their colour alone), or with its maps stored as TIFF or WebP under the
-// names the model gives them (read as any other map); and a model in a folder that may be
-// entered but not listed, whose maps are still found by their exact names.
+// are JPEG files, with a map replaced by a file that would cost far more to decode than it holds
+// (its meshes keep their colour alone, or get what the file is worth), or with its maps stored as
+// TIFF or WebP under the names the model gives them (read as any other map); and a model in a
+// folder that may be entered but not listed, whose maps are still found by their exact names.
 
 #include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
 #include "import/real_models.h"
+#include "platform/dx/costly_images.h"
 #include "platform/streams.h"
 #include "platform/text.h"
 #include "platform/unprivileged.h"
@@ -86,37 +87,61 @@ protected:
     const TempFolder folder_;
 };
 
-// Each once made the import take seconds and gigabytes, or (the last) seconds in the fuzzing
-// build, and gave a texture of zeros.
-TEST_F(RealTextures, MapsAskingForMorePixelsThanTheyHoldLeaveTheirMeshesUntextured) {
+// Each once made the import take seconds and gigabytes, or (the third) seconds in the fuzzing
+// build. The TGA headers ask for far more pixels than their files hold, and the JPEG files have
+// more scans than an image needs: their meshes keep their colour alone. The PNG files hold a
+// pixel and megabytes of deflated text, and the JPEG file cut after its scan header makes up its
+// pixels: their meshes get the image.
+TEST_F(RealTextures, CostlyMapsLoadOnlyAsFarAsTheyAreWorth) {
     struct Case {
         std::string name;
         std::string bytes;
-        std::string map; // the map it replaces
+        std::string map;             // the map it replaces
+        std::pair<int, int> texture; // its size, 0 x 0 for none
     };
     const std::vector<Case> cases = {
-        {"uncompressed header, 16384 x 16384", TgaHeader(2, 24, 16384, 16384), kTest1Maps[0]},
-        {"run-length packet, 16384 x 16384", TgaHeader(10, 8, 16384, 16384, "\xFF\x10"),
-         kTest1Maps[1]},
-        {"run-length packet, 4863 x 832", TgaHeader(10, 8, 4863, 832, "\xFF\x10"), kTest1Maps[2]},
+        {"uncompressed header, 16384 x 16384",
+         TgaHeader(2, 24, 16384, 16384),
+         kTest1Maps[0],
+         {0, 0}},
+        {"run-length packet, 16384 x 16384",
+         TgaHeader(10, 8, 16384, 16384, "\xFF\x10"),
+         kTest1Maps[1],
+         {0, 0}},
+        {"run-length packet, 4863 x 832",
+         TgaHeader(10, 8, 4863, 832, "\xFF\x10"),
+         kTest1Maps[2],
+         {0, 0}},
+        {"10 KB JPEG of 1,001 scans", ManyScanJpeg(5792, 5792, 1000), kTest1Maps[0], {0, 0}},
+        {"100 KB JPEG of 10,001 scans", ManyScanJpeg(5792, 5792, 10000), kTest1Maps[1], {0, 0}},
+        {"77 KB PNG with 79 MB of text", TextPng(10, 7'900'000), kTest1Maps[2], {1, 1}},
+        {"385 KB PNG with 395 MB of text", TextPng(50, 7'900'000), kTest1Maps[0], {1, 1}},
+        {"JPEG cut after its scan header", CutJpeg(5700, 5700), kTest1Maps[1], {5700, 5700}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const fs::path model = CopyModel("bomb" + std::to_string(i));
+        const fs::path model = CopyModel("costly" + std::to_string(i));
         WriteWhole(model.parent_path() / c.map, c.bytes);
 
         const Textures textures = ImportTextures(model);
         ASSERT_EQ(textures.perMesh.size(), Original().perMesh.size());
-        size_t textured = 0;
-        for (size_t mesh = 0; mesh < textures.perMesh.size(); ++mesh) {
+        const bool textured = c.texture != std::pair(0, 0);
+        std::vector<std::pair<int, int>> sizes;
+        size_t replacedMeshes = 0;
+        for (size_t mesh = 0, item = 0; mesh < textures.perMesh.size(); ++mesh) {
             const std::string& original = Original().perMesh[mesh];
             const bool replaced = SameTextAscii(original, c.map);
-            EXPECT_EQ(textures.perMesh[mesh], replaced ? "" : original) << "mesh " << mesh;
-            textured += !replaced && !original.empty();
+            replacedMeshes += replaced;
+            EXPECT_EQ(textures.perMesh[mesh], replaced && !textured ? "" : original)
+                << "mesh " << mesh;
+            if (!original.empty() && (!replaced || textured)) {
+                sizes.push_back(replaced ? c.texture : Original().sizes[item]);
+            }
+            item += !original.empty();
         }
-        EXPECT_EQ(textures.sizes.size(), textured);
-        EXPECT_LT(textured, textures.perMesh.size()) << "no mesh named the replaced map";
+        EXPECT_EQ(textures.sizes, sizes);
+        EXPECT_GT(replacedMeshes, 0u) << "no mesh named the replaced map";
     }
 }
 

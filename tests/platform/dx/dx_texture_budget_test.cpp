@@ -4,10 +4,9 @@
 #include "platform/dx/texture_budget.h"
 #include "platform/dx/texture_limits.h"
 
-#include <chrono>
 #include <cstdint>
-#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace quorvane {
@@ -63,13 +62,13 @@ TEST(TextureBudget, IsTakenInOrderWhileItLasts) {
 
 // A decode holds up to three times its image at its peak: a decode may start beside others when
 // everything taken and the running decodes' peaks beyond their images leave room for its own; a
-// decode alone always may.
+// decode alone always may, and so may one that could not before, once the others have ended.
 TEST(TextureBudget, DecodesRunTogetherAsFarAsTheirPeaksFit) {
     struct Case {
         std::vector<int64_t> taken;   // in order
         std::vector<int64_t> running; // of those taken
         int64_t next;
-        bool mayStart;
+        bool starts;
     };
     const std::vector<Case> cases = {
         {{400 * kMiB}, {}, 400 * kMiB, true},
@@ -89,30 +88,13 @@ TEST(TextureBudget, DecodesRunTogetherAsFarAsTheirPeaksFit) {
         }
         std::vector<std::unique_ptr<TextureBudget::Decoding>> running;
         for (const int64_t bytes : c.running) {
-            running.push_back(std::make_unique<TextureBudget::Decoding>(budget, bytes));
+            running.push_back(budget.Start(bytes));
+            ASSERT_TRUE(running.back());
         }
-        EXPECT_EQ(budget.MayStart(c.next), c.mayStart);
+        EXPECT_EQ(budget.Start(c.next) != nullptr, c.starts);
         running.clear();
-        EXPECT_TRUE(budget.MayStart(c.next)) << "once the others have ended";
+        EXPECT_TRUE(budget.Start(c.next)) << "once the others have ended";
     }
-}
-
-// A decode that may not start yet waits for the running one to end, then starts.
-TEST(TextureBudget, ADecodeWaitsUntilThoseRunningLeaveRoom) {
-    TextureBudget budget(0);
-    ASSERT_EQ(budget.Take(200 * kMiB), 200 * kMiB);
-    ASSERT_EQ(budget.Take(200 * kMiB), 200 * kMiB);
-    auto first = std::make_unique<TextureBudget::Decoding>(budget, 200 * kMiB);
-    ASSERT_FALSE(budget.MayStart(200 * kMiB));
-    std::atomic<bool> firstEnded = false;
-    std::future<bool> second = std::async(std::launch::async, [&] {
-        const TextureBudget::Decoding decoding(budget, 200 * kMiB);
-        return firstEnded.load();
-    });
-    firstEnded = true;
-    first.reset();
-    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(second.get()) << "the second decode started while the first ran";
 }
 
 } // namespace
