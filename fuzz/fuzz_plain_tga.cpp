@@ -1,11 +1,13 @@
 // Reads arbitrary bytes, from a memory file, as an uncompressed TGA image (ReadPlainTga, for a
-// header that ParseTgaHeader takes and says is read there) and compares the pixels with stb_image's
-// decoding of the same bytes, made as long as the header says with zeros. A crash, a leak, a
+// header that ParseTgaHeader takes and says is read there, and that the loader does not refuse
+// beforehand for its size) and compares the pixels with stb_image's decoding of the same bytes,
+// made as long as the header says with zeros. A crash, a leak, a
 // hang, or pixels that differ from stb_image's is a finding.
 //
 // Images of more than 256 KiB of pixels are left out, beyond the fuzzer's budget per input.
 
 #include "platform/dx/plain_tga.h"
+#include "platform/dx/texture_limits.h"
 #include "platform/dx/tga_header.h"
 #include "platform/file_descriptor.h"
 
@@ -32,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::optional<TgaHeader> header = ParseTgaHeader(data);
-    if (!header || !header->IsPlain() || header->PixelCount() * 4 > kBudget) {
+    // Only what the loader hands to ReadPlainTga: a header it refuses is never decoded.
+    if (!header || !header->IsPlain() || !header->FitsFileOf(static_cast<int64_t>(size)) ||
+        !TextureSizeAllowed(header->width, header->height) ||
+        header->PixelCount() * 4 > kBudget) {
         return 0;
     }
     const FileDescriptor file(::memfd_create("image", MFD_CLOEXEC));

@@ -15,22 +15,30 @@
 // name files that are not there); gl-14c.3ds of gl-117-data (13 meshes, four of them textured
 // from two TGA files), copied with its two textures into a folder of its own, and read in place,
 // where its textures are missing (they lie in a folder beside it); the largest MD3 of OpenArena's
-// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, files that ask for far more than
-// they hold, with their import times and the memory an import takes in a child process: an MD3
-// file of 668 bytes whose counts claim 768 MiB of vertex records, and gl-14c.3ds with one of its
-// TGA textures replaced by a header of 18 or 20 bytes that asks for up to 16384 x 16384 pixels
-// (the image fuzzer's seeds in fuzz/seeds/fuzz_image_file).
+// pak5-TA.pk3 and the two largest of pak2-players.pk3. Besides, files that would cost far more
+// than they hold, with their import times, the memory an import takes in a child process and the
+// textures it loads: an MD3 file of 668 bytes whose counts claim 768 MiB of vertex records;
+// gl-14c.3ds with one of its TGA textures replaced by each of the image fuzzer's seeds
+// (fuzz/seeds/fuzz_image_file: TGA headers of 18 or 20 bytes that ask for up to 16384 x 16384
+// pixels, a JPEG of many scans, a PNG of deflated text), by larger JPEGs of many scans and PNGs
+// of text, and by a JPEG cut after its scan header; and generated models of many meshes, each
+// with a map of its own: 64 cut JPEGs, 64 one-bit PNGs of 5792 x 5792, 24 real JPEGs of
+// 2048 x 2048.
 
+#include "import/3ds/model_3ds.h"
 #include "import/import_model_file.h"
 #include "import/md3/md3_writer.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
+#include "platform/dx/costly_images.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/streams.h"
 #include "temp_folder.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -41,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -98,7 +107,9 @@ void Import(Scene& scene, const fs::path& path) {
     ImportModelFile(file, scene.bitmaps, scene.node);
 }
 
-void RunOurs(benchmark::State& state, const fs::path& path) {
+// Imports the model at each iteration; textures, when given, receives the count of textured
+// meshes.
+void RunOurs(benchmark::State& state, const fs::path& path, int* textures = nullptr) {
     Scene scene;
     size_t triangles = 0;
     for (auto _ : state) {
@@ -111,6 +122,9 @@ void RunOurs(benchmark::State& state, const fs::path& path) {
     state.counters["meshes"] = scene.node->ChildrenCount();
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["textures"] = scene.bitmaps->Bitmaps().Count();
+    if (textures) {
+        *textures = scene.bitmaps->Bitmaps().Count();
+    }
 }
 
 void RunAssimp(benchmark::State& state, const fs::path& path) {
@@ -233,6 +247,60 @@ std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
     return {std::atol(report.c_str()), space == std::string::npos ? "" : report.substr(space + 1)};
 }
 
+// A model whose textures would cost far more than their files hold, with what its import should
+// take at most (no aim when 0).
+struct Costly {
+    std::string name;
+    fs::path path;
+    double msAim;
+    double mibAim;
+};
+
+// A generated model of count one-triangle meshes, mesh i with a map of its own holding bytes(i).
+struct ManyMaps {
+    std::string name;
+    size_t count;
+    std::function<std::string(size_t)> bytes;
+    double msAim;
+    double mibAim;
+};
+
+// Writes the model and its maps into folder; returns the model's path.
+fs::path WriteManyMapModel(const fs::path& folder, const ManyMaps& many) {
+    fs::create_directories(folder);
+    std::vector<test::MeshDescription> meshes;
+    std::vector<test::MaterialDescription> materials;
+    for (size_t i = 0; i < many.count; ++i) {
+        const std::string index = std::to_string(i);
+        const std::string map = "map" + index + ".img";
+        test::WriteWhole(folder / map, many.bytes(i));
+        test::MeshDescription mesh =
+            test::BoxTriangle("mesh" + index, {float(i), 0, 0}, {i + 1.0f, 1, 1});
+        mesh.material = "material" + index;
+        meshes.push_back(mesh);
+        materials.push_back({mesh.material, {0.5f, 0.5f, 0.5f}, map});
+    }
+    const test::ChunkWriter model = test::Model3DS(meshes, materials);
+    test::WriteWhole(folder / "model.3ds", std::string(model.Bytes().begin(), model.Bytes().end()));
+    return folder / "model.3ds";
+}
+
+// A JPEG file as an encoder writes it: 2048 x 2048 pixels of a detailed picture, about 1.3 MB.
+std::string GenuineJpeg() {
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            row[x] = qRgb(x / 8, y / 8, ((x * 7) ^ (y * 13)) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "jpeg", 90);
+    return bytes.toStdString();
+}
+
 struct Model {
     std::string name;
     fs::path path;
@@ -301,23 +369,61 @@ int Main(int argc, char** argv) {
         models.push_back({md3Name(file), file, 1.0});
     }
     models.push_back({"overclaiming.md3", sample, 0, false});
-    // Each TGA header that asks for more than its file holds, as the first texture of gl-14c.3ds.
-    std::vector<std::pair<std::string, fs::path>> overclaiming = {{"overclaiming.md3", sample}};
-    const fs::path seeds = fs::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds/fuzz_image_file";
-    for (const auto& seed : fs::directory_iterator(seeds)) {
-        const fs::path copy = folder.Path() / seed.path().stem();
+    std::vector<Costly> costly = {{"overclaiming.md3", sample, 100, 64}};
+    // gl-14c.3ds with its first texture replaced by the bytes.
+    const auto replacedTexture = [&](const std::string& name, const std::string& bytes) {
+        const fs::path copy = folder.Path() / name;
         fs::create_directories(copy);
         fs::copy_file(gl14c, copy / gl14c.filename());
         fs::copy_file(gl117 / "textures/gl-14c_d.tga", copy / "gl-14c_d.tga");
-        fs::copy_file(seed.path(), copy / "gl-14c_c.tga");
+        test::WriteWhole(copy / "gl-14c_c.tga", bytes);
+        return copy / gl14c.filename();
+    };
+    // Each input of the image fuzzer's seeds (a TGA header that asks for more than its file
+    // holds, a JPEG of many scans, a PNG of deflated text) as the first texture of gl-14c.3ds.
+    const fs::path seeds = fs::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds/fuzz_image_file";
+    for (const auto& seed : fs::directory_iterator(seeds)) {
         const std::string name = "gl-14c.3ds-" + seed.path().stem().string();
-        models.push_back({name, copy / gl14c.filename(), 0, false});
-        overclaiming.emplace_back(name, copy / gl14c.filename());
+        costly.push_back({name, replacedTexture(name, test::ReadWhole(seed.path())), 100, 64});
+    }
+    // Larger ones of the same kinds, and a JPEG that makes up its pixels.
+    const std::vector<std::pair<std::string, std::string>> replacements = {
+        {"jpeg-10kb-1001-scans", test::ManyScanJpeg(5792, 5792, 1000)},
+        {"jpeg-100kb-10001-scans", test::ManyScanJpeg(5792, 5792, 10000)},
+        {"png-77kb-79mb-of-text", test::TextPng(10, 7'900'000)},
+        {"png-385kb-395mb-of-text", test::TextPng(50, 7'900'000)},
+        {"jpeg-cut-after-scan-header", test::CutJpeg(5700, 5700)},
+    };
+    for (const auto& [kind, bytes] : replacements) {
+        const std::string name = "gl-14c.3ds-" + kind;
+        costly.push_back({name, replacedTexture(name, bytes), 1000, 400});
+    }
+    // Models of many meshes, each with a map of its own.
+    const std::string genuine = GenuineJpeg();
+    const std::vector<ManyMaps> manyMaps = {
+        {"64-cut-jpegs", 64, [](size_t i) { return test::CutJpeg(5700 + int(i), 5700); }, 2000,
+         1024},
+        {"64-one-bit-pngs", 64, [](size_t i) { return test::OneBitPng(5792 - int(i), 5792); }, 2000,
+         1024},
+        {"24-genuine-2048-jpegs", 24, [&](size_t) { return genuine; }, 0, 0},
+    };
+    for (const ManyMaps& many : manyMaps) {
+        const std::string name = "generated.3ds-" + many.name;
+        costly.push_back(
+            {name, WriteManyMapModel(folder.Path() / many.name, many), many.msAim, many.mibAim});
+    }
+    for (const Costly& model : costly) {
+        if (model.path != sample) {
+            models.push_back({model.name, model.path, 0, false});
+        }
     }
 
+    std::map<std::string, int> texturedMeshes; // per model
     for (const Model& model : models) {
         const fs::path path = model.path;
-        Register("ours/" + model.name, [path](benchmark::State& s) { RunOurs(s, path); });
+        int* const count = &texturedMeshes[model.name];
+        Register("ours/" + model.name,
+                 [path, count](benchmark::State& s) { RunOurs(s, path, count); });
         if (model.peer) {
             Register("assimp/" + model.name, [path](benchmark::State& s) { RunAssimp(s, path); });
         }
@@ -333,8 +439,8 @@ int Main(int argc, char** argv) {
              [test1, textures](benchmark::State& s) { RunAssimpAndDecode(s, test1, textures); });
     // Before the benchmarks, so that each child starts from a small process.
     std::map<std::string, std::pair<long, std::string>> peaks;
-    for (const auto& [name, path] : overclaiming) {
-        peaks[name] = ImportPeakKiB(path);
+    for (const Costly& model : costly) {
+        peaks[model.name] = ImportPeakKiB(model.path);
     }
 
     Collector collector;
@@ -375,17 +481,22 @@ int Main(int argc, char** argv) {
             "assimp's whole import\n",
             decode, peer > 0 ? decode / peer : 0.0);
     }
-    std::printf("\n== files that ask for far more than they hold (aim: under 100 ms and 64 MiB)\n");
-    for (const auto& [name, path] : overclaiming) {
-        const auto& [peakKiB, peakError] = peaks[name];
-        const double ms = time("ours/" + name);
+    std::printf("\n== files that would cost far more than they hold, with the textures loaded "
+                "(aims: import time and peak memory)\n");
+    for (const Costly& model : costly) {
+        const auto& [peakKiB, peakError] = peaks[model.name];
+        const double ms = time("ours/" + model.name);
         if (ms < 0) {
             continue; // not run
         }
-        const bool met = ms < 100 && peakKiB >= 0 && peakKiB < 64 * 1024;
-        std::printf("%-44s import %9.4f ms   peak memory %8.1f MiB   %s%s%s\n", name.c_str(), ms,
-                    peakKiB / 1024.0, met ? "met" : "missed", peakError.empty() ? "" : "   ",
-                    peakError.c_str());
+        std::printf("%-44s import %9.4f ms   peak memory %8.1f MiB   textures %3d",
+                    model.name.c_str(), ms, peakKiB / 1024.0, texturedMeshes[model.name]);
+        if (model.msAim > 0) {
+            const bool met = ms < model.msAim && peakKiB >= 0 && peakKiB < model.mibAim * 1024;
+            std::printf("   aim %.0f ms, %.0f MiB %s", model.msAim, model.mibAim,
+                        met ? "met" : "missed");
+        }
+        std::printf("%s%s\n", peakError.empty() ? "" : "   ", peakError.c_str());
     }
     return 0;
 }
