@@ -75,7 +75,8 @@ protected:
     void LoadAndDraw(const fs::path& model) {
         Form->LoadModel(model.string());
         ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
-        EXPECT_EQ(AwaitUpdateTick(), 1);
+        ASSERT_TRUE(Form->UpdateTimer->isActive());
+        Form->UpdateTimerTimer(); // the tick, without its delay
         Form->View->grabFramebuffer();
     }
 

@@ -213,7 +213,8 @@ protected:
         Form->TrackBar1->SetValue(-4); // zoomed in, as for an icon
         Form->LoadModel(path.string());
         ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
-        ASSERT_EQ(AwaitUpdateTick(), 1);
+        ASSERT_TRUE(Form->UpdateTimer->isActive());
+        Form->UpdateTimerTimer(); // the tick, without its delay
     }
 
     fs::path Save(int format, const std::string& name) {
