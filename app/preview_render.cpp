@@ -9,7 +9,7 @@
 #include "platform/dx/dummy.h"
 #include "platform/dx/light.h"
 #include "platform/dx/scene.h"
-#include "platform/render/canvas.h"
+#include "platform/render/frame.h"
 #include "platform/render/offscreen_bitmap.h"
 #include "platform/vx/bitmap.h"
 #include "platform/vx/canvas.h"
@@ -85,33 +85,13 @@ void TfrmMain::RenderPreviews() {
 }
 
 bool TfrmMain::RenderModel() {
-    TdxCanvas& canvas = FOffscreen3D->Canvas();
-    canvas.ResetState();
-    canvas.SetLighting(true);
     TdxMesh* selected = nullptr;
     if (auto* row = dynamic_cast<TMeshRow*>(MeshList->Selected()); row && row->Mesh) {
         selected = row->Mesh.Get();
     }
     TRenderPose pose(*dxScene1, *MeshOwner, selected);
-    canvas.SetCamera(*Camera1);
-    canvas.AddLight(*Light1);
     pose.DrawSelectedSolid();
-    if (!canvas.BeginScene()) {
-        return false;
-    }
-    canvas.Clear(0);
-    canvas.SetRenderState(dxSmoothShading);
-    canvas.SetRenderState(dxCameraProjection);
-    canvas.SetRenderState(dxDepthWriteOn);
-    canvas.SetRenderState(dxLightingOn);
-    canvas.SetMatrix(MeshOwner->AbsoluteMatrix());
-    MeshOwner->AssignCanvas(&canvas);
-    MeshOwner->BeforeRender();
-    MeshOwner->Render();
-    MeshOwner->RenderChildren();
-    MeshOwner->AssignCanvas(nullptr);
-    canvas.EndScene();
-    return true;
+    return dxRenderNode(FOffscreen3D->Canvas(), *MeshOwner, *Camera1, {Light1});
 }
 
 void TfrmMain::FlipIntoSnapshot() {

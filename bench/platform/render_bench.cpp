@@ -45,12 +45,12 @@ void RenderLoop(benchmark::State& state, TdxMesh& mesh, DesignScene& s) {
     mesh.SetParent(&s.model);
     TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2}); // as the window renders its previews
-    if (!RenderNode(target, s.model, s.camera, {&s.light1})) {
+    if (!dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1})) {
         state.SkipWithError("no OpenGL context");
         return;
     }
     for (auto _ : state) {
-        RenderNode(target, s.model, s.camera, {&s.light1});
+        dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1});
         benchmark::DoNotOptimize(target.Bits()[512 * 1024 * 4 + 2048]);
     }
     state.counters["triangles"] = mesh.Data().TriangleCount();

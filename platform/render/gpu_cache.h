@@ -27,12 +27,17 @@ public:
     // Deletes the names that waited; the group's context must be current.
     void Collect(QOpenGLFunctions_3_3_Core& gl);
 
+    // How often pixels went into a texture of the group (TdxRenderer counts each upload).
+    uint64_t TextureUploads() const { return textureUploads_; }
+    void CountTextureUpload() { ++textureUploads_; }
+
 private:
     explicit TdxGpuGroup(QObject* parent);
     bool IsCurrent() const;
 
     std::vector<unsigned> buffers_;
     std::vector<unsigned> textures_;
+    uint64_t textureUploads_ = 0;
 };
 
 // The vertex and index buffers of one mesh geometry, one pair per share group.

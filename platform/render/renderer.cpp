@@ -169,6 +169,7 @@ unsigned TdxRenderer::Texture(const TdxBitmap& bitmap) {
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         entry.uploaded = true;
+        group->CountTextureUpload();
     }
     return entry.texture;
 }

@@ -5,6 +5,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/render/canvas.h"
 #include "platform/render/color_floats.h"
+#include "platform/render/frame.h"
 #include "platform/render/pick.h"
 #include "platform/render/renderer.h"
 
@@ -12,6 +13,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QWheelEvent>
+#include <vector>
 
 namespace quorvane {
 
@@ -81,12 +83,12 @@ bool ButtonOf(Qt::MouseButton qt, TMouseButton& button) {
     }
 }
 
-void CollectLights(TdxObject& object, TdxCanvas& canvas) {
+void CollectLights(TdxObject& object, std::vector<TdxLight*>& lights) {
     if (auto* light = dynamic_cast<TdxLight*>(&object)) {
-        canvas.AddLight(*light);
+        lights.push_back(light);
     }
     for (TdxObject* child : object.ChildList()) {
-        CollectLights(*child, canvas);
+        CollectLights(*child, lights);
     }
 }
 
@@ -164,19 +166,12 @@ void TdxSceneView::paintGL() {
         return;
     }
     TdxViewCanvas& canvas = *canvas_;
-    canvas.ResetState();
-    canvas.SetLighting(true);
-    canvas.SetCamera(*scene->Camera());
-    CollectLights(*scene, canvas);
-    if (!canvas.BeginScene()) {
+    std::vector<TdxLight*> lights;
+    CollectLights(*scene, lights);
+    if (!dxBeginFrame(canvas, *scene->Camera(), lights, scene->BackgroundColor())) {
         return;
     }
     gl.glViewport(0, 0, canvas.PixelWidth(), canvas.PixelHeight());
-    canvas.Clear(scene->BackgroundColor());
-    canvas.SetRenderState(dxSmoothShading);
-    canvas.SetRenderState(dxCameraProjection);
-    canvas.SetRenderState(dxDepthWriteOn);
-    canvas.SetRenderState(dxLightingOn);
     for (TdxObject* object : scene->ChildList()) {
         auto* visual = dynamic_cast<TdxVisualObject*>(object);
         if (!visual || !visual->Visible()) {

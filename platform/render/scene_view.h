@@ -3,6 +3,7 @@
 #include "platform/dx/component.h"
 #include "platform/dx/mouse.h"
 #include "platform/dx/scene.h"
+#include "platform/dx/visual_object.h"
 
 #include <QOpenGLWidget>
 #include <memory>
@@ -13,7 +14,6 @@ namespace quorvane {
 
 class TdxCanvas;
 class TdxRenderer;
-class TdxVisualObject;
 class TdxViewCanvas;
 
 // The live 3D view of a scene: draws every shown object through the scene's camera with the

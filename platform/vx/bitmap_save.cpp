@@ -25,14 +25,18 @@ const char* WriterFormat(const std::string& extension) {
     return nullptr;
 }
 
+// The error of a save of fileName that failed for reason.
+EImageSaveError SaveError(const std::string& fileName, const std::string& reason) {
+    return EImageSaveError(FormatMessage("Unable to save \"%s\": ", fileName) + reason + ".");
+}
+
 } // namespace
 
 void TvxBitmap::SaveToFile(const std::string& fileName, const std::string& /*params*/) const {
     const std::string extension = LowerExtension(fileName);
     const char* format = WriterFormat(extension);
     if (!format && extension != ".jp2") {
-        throw EImageSaveError(
-            FormatMessage("Unable to save \"%s\": the image type is not supported.", fileName));
+        throw SaveError(fileName, "the image type is not supported");
     }
     // Everything is encoded before the file is opened.
     std::vector<uint8_t> bytes;
@@ -40,8 +44,7 @@ void TvxBitmap::SaveToFile(const std::string& fileName, const std::string& /*par
         const QImage straight = StraightImage();
         bytes = format ? EncodeImage(straight, format) : EncodeJp2Image(straight);
     } catch (const Exception& e) {
-        throw EImageSaveError(FormatMessage("Unable to save \"%s\": ", fileName) + e.Message() +
-                              ".");
+        throw SaveError(fileName, e.Message());
     }
     WriteWholeFile(fileName, bytes.data(), static_cast<int64_t>(bytes.size()));
 }

@@ -1,14 +1,42 @@
 #include "platform/concurrent.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace quorvane {
 namespace {
+
+// The longest a test waits for a call to return or for a task to start. A busy machine takes far
+// less; only a fault takes longer.
+constexpr int kCapMs = 10000;
+
+// Runs call on a thread of its own and waits up to kCapMs for it to return. A call that hangs
+// cannot be taken back, so the program then says so and ends as failed at once, instead of
+// hanging until the test's timeout.
+void WithinCap(const std::function<void()>& call) {
+    QSemaphore returned;
+    std::thread caller([&] {
+        call();
+        returned.release();
+    });
+    if (!returned.tryAcquire(1, kCapMs)) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "FAILED %s.%s: RunConcurrently did not return within %d ms\n",
+                     test->test_suite_name(), test->name(), kCapMs);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    caller.join();
+}
 
 // What each task saw: how often it ran and whether on the calling thread.
 struct Runs {
@@ -17,12 +45,15 @@ struct Runs {
     std::vector<std::atomic<bool>> here;
 };
 
+// Runs count tasks that record their runs, from a calling thread of their own.
 Runs RunAll(size_t count) {
     Runs runs(count);
-    QThread* const caller = QThread::currentThread();
-    RunConcurrently(count, [&](size_t i) {
-        ++runs.times[i];
-        runs.here[i] = QThread::currentThread() == caller;
+    WithinCap([&] {
+        const std::thread::id caller = std::this_thread::get_id();
+        RunConcurrently(count, [&](size_t i) {
+            ++runs.times[i];
+            runs.here[i] = std::this_thread::get_id() == caller;
+        });
     });
     return runs;
 }
@@ -40,6 +71,54 @@ TEST(RunConcurrently, RunsEveryTaskOnceBeforeItReturnsTheFirstOnTheCallingThread
     }
 }
 
+// Tasks on pool threads that take a while: each works until the call has returned or 300 ms have
+// passed, whichever comes first, so a call that returns before its tasks are done is caught
+// however busy the machine is, while a call that waits costs 300 ms. The first task holds the
+// calling thread until another has started, so that the pool takes some of the others.
+TEST(RunConcurrently, ReturnsOnlyOnceTheTasksOnPoolThreadsHaveFinished) {
+    for (const size_t count : {2, 8}) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> times(count);
+        std::atomic<bool> returned = false;
+        std::atomic<int> onPool = 0;
+        std::atomic<int> finishedAfterReturn = 0;
+        std::atomic<bool> otherStartedInTime = true;
+        QSemaphore started;
+        QSemaphore finished;
+        WithinCap([&] {
+            const std::thread::id caller = std::this_thread::get_id();
+            RunConcurrently(count, [&](size_t i) {
+                ++times[i];
+                if (i == 0) {
+                    otherStartedInTime = started.tryAcquire(1, kCapMs);
+                    return;
+                }
+                started.release();
+                if (std::this_thread::get_id() == caller) {
+                    finished.release(); // the call cannot return while its own thread works
+                    return;
+                }
+                ++onPool;
+                const QDeadlineTimer working(300);
+                while (!returned && !working.hasExpired()) {
+                    QThread::msleep(1);
+                }
+                finishedAfterReturn += returned ? 1 : 0;
+                finished.release();
+            });
+            returned = true;
+        });
+        // A call that returned early leaves its tasks running: they must end before this test.
+        ASSERT_TRUE(finished.tryAcquire(static_cast<int>(count) - 1, kCapMs));
+        EXPECT_TRUE(otherStartedInTime) << "no other task started while the first ran";
+        EXPECT_GT(onPool, 0) << "no task ran on a pool thread";
+        EXPECT_EQ(finishedAfterReturn, 0) << "tasks still ran after the call had returned";
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(times[i], 1) << "task " << i;
+        }
+    }
+}
+
 // With every thread of the pool busy, the calling thread runs the tasks itself instead of
 // waiting for the pool.
 TEST(RunConcurrently, ABusyPoolLeavesEveryTaskToTheCallingThread) {
@@ -52,10 +131,10 @@ TEST(RunConcurrently, ABusyPoolLeavesEveryTaskToTheCallingThread) {
         pool.start([&] {
             started.release();
             // Capped, so that a call that waits for the pool ends and fails the test.
-            unreleased += release.tryAcquire(1, 10000) ? 0 : 1;
+            unreleased += release.tryAcquire(1, kCapMs) ? 0 : 1;
         });
     }
-    ASSERT_TRUE(started.tryAcquire(threads, 10000));
+    ASSERT_TRUE(started.tryAcquire(threads, kCapMs));
     const Runs runs = RunAll(8);
     release.release(threads);
     pool.waitForDone();

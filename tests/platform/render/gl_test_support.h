@@ -10,6 +10,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/render/canvas.h"
+#include "platform/render/frame.h"
 #include "platform/render/offscreen_bitmap.h"
 
 #include <QImage>
@@ -145,37 +146,6 @@ struct TexturedSquare {
     TdxBitmapList list;
     TdxMesh& square;
 };
-
-// Renders node alone the way the window renders its previews: transparent background, the
-// camera, the given lights, lighting on unless lit is false.
-inline bool RenderNode(TdxOffscreenBitmap& target, TdxVisualObject& node, const TdxCamera& camera,
-                       const std::vector<TdxLight*>& lights, bool lit = true) {
-    TdxCanvas& canvas = target.Canvas();
-    canvas.ResetState();
-    canvas.SetLighting(lit);
-    canvas.SetCamera(camera);
-    for (TdxLight* light : lights) {
-        canvas.AddLight(*light);
-    }
-    if (!canvas.BeginScene()) {
-        return false;
-    }
-    canvas.Clear(0);
-    canvas.SetRenderState(dxSmoothShading);
-    canvas.SetRenderState(dxCameraProjection);
-    canvas.SetRenderState(dxDepthWriteOn);
-    if (lit) {
-        canvas.SetRenderState(dxLightingOn);
-    }
-    canvas.SetMatrix(node.AbsoluteMatrix());
-    node.AssignCanvas(&canvas);
-    node.BeforeRender();
-    node.Render();
-    node.RenderChildren();
-    node.AssignCanvas(nullptr);
-    canvas.EndScene();
-    return true;
-}
 
 // Pixel (x, y) of a render target, y counted from the top of the picture.
 inline const uint8_t* PixelAt(const TdxBitmap& bitmap, int x, int y) {

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(Render, TheBackgroundIsTransparent) {
     DesignScene s;
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     EXPECT_EQ(CoveredPixels(target), 0);
     EXPECT_TRUE(std::all_of(target.Bits(), target.Bits() + Size * Size * 4,
                             [](uint8_t b) { return b == 0; }));
@@ -83,7 +83,7 @@ TEST_F(Render, ACubeThroughTheDesignRigCoversWhatTheProjectionSays) {
     auto* cube = new TdxMesh(&s.owner);
     cube->SetParent(&s.model);
     MakeCube(*cube);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
 
     // The pinhole camera on the CPU: eye, viewing direction and up from the rig.
     const TdxVector eye = s.camera.AbsolutePosition();
@@ -138,10 +138,10 @@ TEST_F(Render, AFaceTurnedToTheLightIsBrighterThanAGrazingOne) {
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
     square->Material().SetDiffuseColor(0xFF808080);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     const double facing = MiddleRed(target);
     s.light.RotateAngle().SetZ(80); // now nearly along the square
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     const double grazing = MiddleRed(target);
     EXPECT_GT(facing, grazing + 60) << facing << " vs " << grazing;
 }
@@ -151,13 +151,13 @@ TEST_F(Render, ADisabledLightAddsNothing) {
     auto* square = new TdxMesh(&s.owner);
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}));
     const std::vector<uint8_t> unlit(target.Bits(), target.Bits() + Size * Size * 4);
     s.light.SetEnabled(false);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     EXPECT_TRUE(std::equal(unlit.begin(), unlit.end(), target.Bits()));
     s.light.SetEnabled(true);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     EXPECT_GT(MiddleRed(target), unlit[(Size / 2 * Size + Size / 2) * 4] + 50.0);
 }
 
@@ -170,10 +170,10 @@ TEST_F(Render, ATriangleRunningCounterClockwiseAsSeenIsCulled) {
                                                      Vertex(0, 0, 0.5f, 0, -1, 0),
                                                      Vertex(0.5f, 0, -0.5f, 0, -1, 0)};
     triangle->Data().Assign(corners, {0, 1, 2});
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     EXPECT_GT(CoveredPixels(target), 5000);
     triangle->Data().Assign(corners, {0, 2, 1});
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light}));
     EXPECT_EQ(CoveredPixels(target), 0);
 }
 
@@ -182,10 +182,10 @@ TEST_F(Render, WireframeCoversFarFewerPixelsThanSolid) {
     auto* cube = new TdxMesh(&s.owner);
     cube->SetParent(&s.model);
     MakeCube(*cube);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     const int solid = CoveredPixels(target);
     cube->Material().SetFillMode(dxWireframe);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     const int wireframe = CoveredPixels(target);
     EXPECT_GT(wireframe, 0);
     EXPECT_LT(wireframe * 10, solid) << wireframe << " of " << solid;
@@ -203,10 +203,10 @@ TEST_F(Render, HiddenMeshesAndTheChildrenOfHiddenNodesDrawNothing) {
     MakeCube(*hidden);
     hidden->SetVisible(false);
     group->SetVisible(false);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     EXPECT_EQ(CoveredPixels(target), 0);
     group->SetVisible(true);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     EXPECT_GT(CoveredPixels(target), 0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(Render, ATextureModulatesTheMaterialAndFollowsItsBitmap) {
     }
     texture.Changed();
     textured.square.Material().SetDiffuseColor(0xFFFFFFFF);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     const uint8_t* middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 
@@ -232,13 +232,13 @@ TEST_F(Render, ATextureModulatesTheMaterialAndFollowsItsBitmap) {
         p[1] = 255;
     }
     texture.Changed();
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
 
     // A name missing from the list leaves the material's own colour.
     textured.square.Material().SetBitmap("missing.png");
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_EQ(std::vector<uint8_t>(middle, middle + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
 }
@@ -330,14 +330,14 @@ TEST_F(Render, ItemsSharingPixelsShareOneTextureUntilOneGetsPixelsOfItsOwn) {
         SCOPED_TRACE(c.how);
         FrontScene s;
         SquaresSharingPixels squares(s);
-        ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+        ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
         EXPECT_EQ(colourAt(Size / 2 - offset), red);
         EXPECT_EQ(colourAt(Size / 2 + offset), red);
         const std::set<unsigned> shared = squares.TextureNames();
         ASSERT_EQ(shared.size(), 1u);
 
         c.change(squares.Right());
-        ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+        ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
         EXPECT_EQ(colourAt(Size / 2 - offset), red);
         EXPECT_EQ(colourAt(Size / 2 + offset), green);
         const std::set<unsigned> own = squares.TextureNames();
@@ -352,7 +352,7 @@ TEST_F(Render, TranslucentColourIsLeftPremultipliedWithItsAlpha) {
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
     square->Material().SetDiffuse("#80FF0000");
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     const uint8_t* middle = PixelAt(target, Size / 2, Size / 2);
     EXPECT_NEAR(middle[0], 128, 1);
     EXPECT_EQ(middle[1], 0);
@@ -365,7 +365,7 @@ TEST_F(Render, ReadBackRowsComeBottomRowFirst) {
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
     square->Position().SetZ(2); // in the upper half of the picture
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     int firstRow = -1;
     int lastRow = -1;
     for (int row = 0; row < Size; ++row) {
@@ -388,14 +388,14 @@ TEST_F(Render, NewGeometryReachesTheNextRender) {
     auto* square = new TdxMesh(&s.owner);
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 255);
     std::vector<TdxTexVertexNormal> moved = square->Data().Vertices();
     for (auto& v : moved) {
         v.x += 2;
     }
     square->Data().Assign(moved, square->Data().Indices());
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 0);
 }
 
@@ -414,7 +414,7 @@ TEST_F(Render, AMeshPastSixteenBitIndicesDraws) {
         index += 70000 - 4;
     }
     square->Data().Assign(std::move(vertices), std::move(indices));
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {}, false));
     EXPECT_EQ(PixelAt(target, Size / 2, Size / 2)[3], 255);
 }
 
@@ -454,7 +454,7 @@ TEST_F(Render, APickRayFindsTheNearestHitTestableMeshAndMissesEmptySpace) {
 TEST_F(Render, AnEmptyBitmapHasNothingToDrawInto) {
     TdxOffscreenBitmap empty;
     FrontScene s;
-    EXPECT_FALSE(RenderNode(empty, s.model, s.camera, {}));
+    EXPECT_FALSE(dxRenderNode(empty.Canvas(), s.model, s.camera, {}));
 }
 
 // The two ways of having no context, each in a child process of this program.
@@ -479,7 +479,7 @@ int RunChild() {
     auto* square = new TdxMesh(&s.owner);
     square->SetParent(&s.model);
     MakeFrontSquare(*square);
-    const bool began = RenderNode(bitmap, s.model, s.camera, {&s.light});
+    const bool began = dxRenderNode(bitmap.Canvas(), s.model, s.camera, {&s.light});
     bitmap.Canvas().EndScene(); // harmless outside a frame
     std::printf("BeginScene %s, bits %s\n", began ? "true" : "false",
                 bitmap.Bits()[0] == 42 ? "untouched" : "changed");

@@ -103,7 +103,7 @@ TEST_F(View, ShowsTheCubeOnTheBackground) {
     // The same cube rendered off-screen at the window's preview size.
     TdxOffscreenBitmap target(1024, 1024);
     s.model.Scale().SetVector({2, 2, 2});
-    ASSERT_TRUE(RenderNode(target, s.model, s.camera, {&s.light1}));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), s.model, s.camera, {&s.light1}));
     s.model.Scale().SetVector({1, 1, 1});
     EXPECT_GT(CoveredPixels(target), 50000);
 }
@@ -114,7 +114,7 @@ TEST_F(View, MeshesAndTexturesMadeOffScreenServeTheView) {
     FrontScene other;
     TexturedSquare textured(other, 2);
     TdxOffscreenBitmap target(64, 64);
-    ASSERT_TRUE(RenderNode(target, other.model, other.camera, {}, false));
+    ASSERT_TRUE(dxRenderNode(target.Canvas(), other.model, other.camera, {}, false));
 
     view.makeCurrent();
     TdxGpuGroup* group = TdxGpuGroup::Current();
