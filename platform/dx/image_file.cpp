@@ -1,8 +1,8 @@
 #include "platform/dx/image_file.h"
 
 #include "platform/dx/buffered_file.h"
+#include "platform/dx/costly_content.h"
 #include "platform/dx/image_signature.h"
-#include "platform/dx/jpeg_scans.h"
 #include "platform/dx/plain_tga.h"
 #include "platform/dx/png_text.h"
 #include "platform/dx/qt_image.h"
@@ -92,11 +92,9 @@ Choice Choose(int fd) {
             return Refused("unknown image type");
         }
     }
-    if (choice.format == "jpeg") {
-        BufferedFile file(fd, choice.fileBytes);
-        if (CountJpegScans(file, kMaxJpegScans) > kMaxJpegScans) {
-            return Refused("more scans than an image needs");
-        }
+    BufferedFile file(fd, choice.fileBytes);
+    if (std::string costly = CostlyContent(choice.format, file); !costly.empty()) {
+        return Refused(std::move(costly));
     }
     return choice;
 }

@@ -1,7 +1,7 @@
 // Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and WebP images
 // give the pixels Pillow reads from them, and the decoder follows the file's content and not its
-// name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR and Softimage
-// PIC among them), or that is missing, is an error that leaves the bitmap as it was; so is a
+// name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR, Softimage
+// PIC and MNG among them), or that is missing, is an error that leaves the bitmap as it was; so is a
 // FIFO, refused at once whatever another process does with it.
 #include "platform/dx/bitmap.h"
 #include "platform/dx/tga_file.h"
@@ -194,6 +194,7 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
     Shell("convert " + faerie + " faerie2.psd");
     Shell("convert " + faerie + " faerie2.hdr");
+    Shell("convert " + faerie + " faerie2.mng");
     fs::create_directory(folder / "folder.png");
 
     struct Case {
@@ -240,7 +241,6 @@ TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"ico", ""},
         {"icns", ""},
-        {"mng", ""},
         {"wbmp", ""},
         {"xbm", ""},
         {"xpm", ""},
