@@ -1,6 +1,7 @@
 // Importing 3DS models: vertex splitting by smoothing groups, texture coordinates, boxes and
 // placement, materials and textures, the model node's size, and what holds after an error.
 
+#include "bounded_wait.h"
 #include "import/3ds/errors.h"
 #include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
@@ -513,9 +514,11 @@ MeshDescription MeshOf(const std::string& material) {
     return m;
 }
 
-// Meshes with several images, decoded ahead of the meshes: the items still come in mesh order,
-// each named by its map name and holding its own file's pixels, and the items of one file share
-// them. A file that is no image and a missing file give no item.
+// Meshes with several images, decoded ahead of the meshes, on several threads as the files
+// hold work enough for them (about 50 KB each): the items still come in mesh order, each named by
+// its map name and holding its own file's pixels, and the items of one file share them. A file
+// that is no image and a missing file give no item. Should the decoding threads never finish,
+// the test ends as failed within seconds.
 TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
     WritePng(models_ / "one.png", 101);
     WritePng(models_ / "two.png", 102);
@@ -531,7 +534,10 @@ TEST_F(Import3DSTextures, ItemsComeInMeshOrderWithTheirFilesPixels) {
                                                  MeshOf("Gone"),  MeshOf("Upper"),  MeshOf("Three"),
                                                  MeshOf("Plain"), MeshOf(""),       MeshOf("Two")};
     ImportScene s;
-    Import(s, Model3DS(meshes, materials), (models_ / "model.3ds").string());
+    WithinSeconds(30, "the import", [&] {
+        Import(s, Model3DS(meshes, materials), (models_ / "model.3ds").string());
+        return 0;
+    });
 
     const std::vector<std::string> meshMaps = {"one.png",   "", "two.png", "",       "ONE.PNG",
                                                "three.png", "", "",        "two.png"};

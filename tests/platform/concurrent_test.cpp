@@ -1,3 +1,4 @@
+#include "bounded_wait.h"
 #include "platform/concurrent.h"
 
 #include <QDeadlineTimer>
@@ -5,8 +6,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,23 +18,9 @@ namespace {
 // less; only a fault takes longer.
 constexpr int kCapMs = 10000;
 
-// Runs call on a thread of its own and waits up to kCapMs for it to return. A call that hangs
-// cannot be taken back, so the program then says so and ends as failed at once, instead of
-// hanging until the test's timeout.
+// Runs call on a thread of its own, for kCapMs at most (test::WithinSeconds).
 void WithinCap(const std::function<void()>& call) {
-    QSemaphore returned;
-    std::thread caller([&] {
-        call();
-        returned.release();
-    });
-    if (!returned.tryAcquire(1, kCapMs)) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::fprintf(stderr, "FAILED %s.%s: RunConcurrently did not return within %d ms\n",
-                     test->test_suite_name(), test->name(), kCapMs);
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    caller.join();
+    test::WithinSeconds(kCapMs / 1000, "RunConcurrently", call);
 }
 
 // What each task saw: how often it ran and whether on the calling thread.

@@ -6,14 +6,11 @@
 // can carry, or for more than the texture limits, is refused.
 #include "platform/dx/bitmap.h"
 #include "platform/dx/tga_file.h"
+#include "temp_folder.h"
 
-#include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <string>
@@ -87,15 +84,13 @@ Reference StbImageDecode(const TgaLayout& layout) {
 
 class TgaFiles : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(temporary.isValid()); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = (std::filesystem::path(temporary.path().toStdString()) / name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
+        const std::filesystem::path path = folder / name;
+        test::WriteWhole(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return path.string();
     }
-    QTemporaryDir temporary{QDir::tempPath() + "/quorvane-dx-tga-XXXXXX"};
+    const test::TempFolder folder;
 };
 
 // A file holds at most 128 pixels a byte (a run-length packet's most): a header that asks for
