@@ -133,6 +133,7 @@ TEST_F(TiffDirectory, CostlyDirectoriesAreRefused) {
         // What the strip holds is never looked at.
         return TiffImage{16, 16, TiffSampleTags(1, 8, compression), std::string(64, '\x5A')};
     };
+    // The image's own entries are 9, its size, strip and samples.
     const auto withUnknownTags = [&](int count) {
         TiffImage tags = image(1, 8);
         for (int i = 0; i < count; ++i) {
@@ -213,8 +214,8 @@ TEST_F(TiffDirectory, WhatTheWalkCannotReadIsLeftToTheDecoder) {
     TiffImage deep{4, 4, TiffSampleTags(3, 32), std::string(4 * 4 * 12, '\0')};
     const std::string whole = test::TiffFile(deep);
     ASSERT_EQ(RefusalOf(whole), "samples of more than 16 bits");
-    // The directory starts after the strip and ends 4 bytes (the next one's offset) before the
-    // values that do not fit in their entries: 6 bytes of BitsPerSample, then 4 of ExtraSamples.
+    // The file ends with the only values that do not fit in their entries, the 6 bytes of
+    // BitsPerSample; the directory and the next one's offset come right before them.
     const size_t values = whole.size() - 6;
     for (size_t size = 0; size < values; ++size) {
         SCOPED_TRACE(testing::Message() << "cut to " << size << " bytes");
