@@ -20,6 +20,16 @@ inline void PutU32BE(std::string& bytes, uint32_t value) {
     PutU16BE(bytes, static_cast<int>(value & 0xFFFF));
 }
 
+inline void PutU16LE(std::string& bytes, int value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8 & 0xFF);
+}
+
+inline void PutU32LE(std::string& bytes, uint32_t value) {
+    PutU16LE(bytes, static_cast<int>(value & 0xFFFF));
+    PutU16LE(bytes, static_cast<int>(value >> 16));
+}
+
 // ---- JPEG ----
 
 // A marker segment: 0xFF, the marker, the length and the body.

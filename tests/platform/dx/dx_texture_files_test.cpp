@@ -1,8 +1,9 @@
-// Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and WebP images
-// give the pixels Pillow reads from them, and the decoder follows the file's content and not its
-// name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR, Softimage
-// PIC and MNG among them), or that is missing, is an error that leaves the bitmap as it was; so is a
-// FIFO, refused at once whatever another process does with it.
+// Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and lossy WebP
+// images give the pixels Pillow reads from them, and the decoder follows the file's content and
+// not its name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR,
+// Softimage PIC, MNG and lossless or animated WebP among them), or that is missing, is an error
+// that leaves the bitmap as it was; so is a FIFO, refused at once whatever another process does
+// with it.
 #include "platform/dx/bitmap.h"
 #include "platform/dx/tga_file.h"
 #include "temp_folder.h"
@@ -75,9 +76,10 @@ protected:
 };
 
 // Both Qt and Pillow decode JPEG with libjpeg-turbo's accurate integer transform and smooth
-// upsampling, so even the JPEG pixels agree exactly. The GIF, TIFF and WebP files are made here
-// from real textures, as none ships with the models; one GIF has a transparent colour, and the
-// WebP files are lossless.
+// upsampling, so even the JPEG pixels agree exactly; both decode WebP with libwebp, so the lossy
+// WebP pixels agree exactly too. The GIF, TIFF and WebP files are made here from real textures,
+// as none ships with the models; one GIF has a transparent colour, and the WebP files are lossy
+// (lossless ones are not read), one with alpha stored as it is (compressed alpha is not read).
 TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
     const std::string arrow = Quoted(kModels / "glTF2/textureTransform/Arrow.png");
     const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
@@ -85,8 +87,10 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
     Shell("convert " + arrow + " arrow.gif");
     Shell("convert " + faerie + " faerie2.tif");
     Shell("convert " + arrow + " -compress zip arrow.tif");
-    Shell("convert " + faerie + " -define webp:lossless=true faerie2.webp");
-    Shell("convert " + arrow + " -define webp:lossless=true arrow.webp");
+    Shell("convert " + faerie + " faerie2.webp");
+    Shell("convert " + arrow + " arrow.webp");
+    Shell("convert " + Quoted(kModels / "IRRMesh/1.png") +
+          " -define webp:alpha-compression=0 alpha.webp");
     struct Case {
         fs::path file;
         int width;
@@ -106,7 +110,8 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
         {folder / "faerie2.tif", 220, 193},           // uncompressed
         {folder / "arrow.tif", 128, 128},             // deflated, with alpha
         {folder / "faerie2.webp", 220, 193},          // opaque
-        {folder / "arrow.webp", 128, 128},            // with alpha
+        {folder / "arrow.webp", 128, 128},            // opaque
+        {folder / "alpha.webp", 512, 512},            // with alpha, stored as it is
     };
     const test::TempFolder scratch;
     for (const Case& c : cases) {
@@ -147,7 +152,8 @@ TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
 // memory faults or undefined behaviour in a decoder, or gave an image without pixels; others are
 // beyond the texture limits whatever the format (the grey PNG is within what Qt's reader takes,
 // but not at four bytes a pixel), or in formats no reader here takes, though some models'
-// textures come in them.
+// textures come in them, or in the forms of WebP that are not read (lossless, with compressed
+// alpha, animated).
 TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     // A BMP header of 257 x 0 pixels, 24 bits, uncompressed.
     std::string noRows = "BM";
@@ -195,6 +201,9 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     Shell("convert " + faerie + " faerie2.psd");
     Shell("convert " + faerie + " faerie2.hdr");
     Shell("convert " + faerie + " faerie2.mng");
+    Shell("convert " + faerie + " -define webp:lossless=true lossless.webp");
+    Shell("convert " + Quoted(kModels / "IRRMesh/1.png") + " compressed-alpha.webp");
+    Shell("convert " + faerie + " \\( " + faerie + " -negate \\) animated.webp");
     fs::create_directory(folder / "folder.png");
 
     struct Case {
