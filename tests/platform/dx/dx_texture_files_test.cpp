@@ -84,7 +84,7 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
     const std::string arrow = Quoted(kModels / "glTF2/textureTransform/Arrow.png");
     const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
     Shell("convert " + faerie + " faerie2.gif");
-    Shell("convert " + arrow + " arrow.gif");
+    Shell("convert " + arrow + " -transparent black arrow.gif");
     Shell("convert " + faerie + " faerie2.tif");
     Shell("convert " + arrow + " -compress zip arrow.tif");
     Shell("convert " + faerie + " faerie2.webp");
@@ -245,11 +245,11 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
 }
 
 // The other formats of Qt's image plugins, and PNM in every form, known by their content alone.
+// (ImageMagick writes no ICNS file; the icon file tests read real ones.)
 TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
     const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
     const std::vector<std::pair<std::string, std::string>> files = {
         {"ico", ""},
-        {"icns", ""},
         {"wbmp", ""},
         {"xbm", ""},
         {"xpm", ""},
