@@ -8,11 +8,13 @@
 #include "platform/vx/bitmap.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,6 +107,18 @@ protected:
             QTest::qSleep(10);
         }
         ASSERT_EQ(Form->UpdateTimer->remainingTime(), 0);
+    }
+
+    // Answers the next save dialog with target, chooses the format in the pop-up and runs the
+    // save command; returns target.
+    std::filesystem::path SaveThroughDialog(int format, const std::filesystem::path& target) {
+        Dialogs->Save = [target](TSaveDialog& dialog) {
+            dialog.FileName = target.string();
+            return true;
+        };
+        Form->popupFormat->setCurrentIndex(format);
+        Form->btnSaveClick();
+        return target;
     }
 
     std::unique_ptr<TfrmMain> Form;

@@ -34,18 +34,6 @@ protected:
         Form->btnLoadClick();
     }
 
-    // Answers the next save dialog with a name in the test folder and runs the save command.
-    fs::path SaveThroughDialog(int format, const std::string& name) {
-        const fs::path target = folder_ / name;
-        Dialogs->Save = [target](TSaveDialog& dialog) {
-            dialog.FileName = target.string();
-            return true;
-        };
-        Form->popupFormat->setCurrentIndex(format);
-        Form->btnSaveClick();
-        return target;
-    }
-
     std::vector<std::string> RowNames() const {
         std::vector<std::string> names;
         for (int i = 0; i < Form->MeshList->RowCount(); ++i) {
@@ -218,9 +206,9 @@ TEST_F(LoadSaveTest, FileThatIsNoModelShowsWhatItIs) {
 }
 
 TEST_F(LoadSaveTest, EachFormatSavesThroughItsDialogAndReadsBack) {
-    const fs::path icns = SaveThroughDialog(0, "out.icns");
-    const fs::path ico = SaveThroughDialog(1, "out.ico");
-    const fs::path png = SaveThroughDialog(2, "out.png");
+    const fs::path icns = SaveThroughDialog(0, folder_ / "out.icns");
+    const fs::path ico = SaveThroughDialog(1, folder_ / "out.ico");
+    const fs::path png = SaveThroughDialog(2, folder_ / "out.png");
     ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
     EXPECT_EQ(Dialogs->SaveProposals,
               (std::vector<std::string>{"myicon.icns", "myicon.ico", "myicon.png"}));
@@ -235,7 +223,7 @@ TEST_F(LoadSaveTest, EachFormatSavesThroughItsDialogAndReadsBack) {
     EXPECT_EQ(Run(pillow + png.string() + "'"), 0);
     EXPECT_EQ(Run(pillow + icns.string() + "'"), 0);
     // The proposal stays "myicon" after a save under another name.
-    SaveThroughDialog(1, "again.ico");
+    SaveThroughDialog(1, folder_ / "again.ico");
     EXPECT_EQ(Dialogs->SaveProposals.back(), "myicon.ico");
 }
 
@@ -264,7 +252,7 @@ TEST_F(LoadSaveTest, PngSaverRefusesWhatItCannotWriteAndSays) {
     EXPECT_NE(Dialogs->Errors.front().find(gif.string()), std::string::npos);
     EXPECT_TRUE(fs::is_empty(folder_));
     // A JPEG name writes a JPEG.
-    const fs::path jpg = SaveThroughDialog(2, "out.jpg");
+    const fs::path jpg = SaveThroughDialog(2, folder_ / "out.jpg");
     EXPECT_EQ(ReadWhole(jpg).substr(0, 2), "\xFF\xD8");
 }
 

@@ -217,17 +217,6 @@ protected:
         Form->UpdateTimerTimer(); // the tick, without its delay
     }
 
-    fs::path Save(int format, const std::string& name) {
-        const fs::path target = temporary_ / name;
-        Dialogs->Save = [target](TSaveDialog& dialog) {
-            dialog.FileName = target.string();
-            return true;
-        };
-        Form->popupFormat->setCurrentIndex(format);
-        Form->btnSaveClick();
-        return target;
-    }
-
     const TempFolder temporary_;
 };
 
@@ -265,7 +254,7 @@ TEST_F(Orientation, EveryImageOfEverySavedFileIsUprightAsInTheView) {
     };
     for (const Saved& saved : saves) {
         SCOPED_TRACE(saved.name);
-        const fs::path file = Save(saved.format, saved.name);
+        const fs::path file = SaveThroughDialog(saved.format, temporary_ / saved.name);
         ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
         const fs::path out = temporary_ / (saved.name + "-decoded");
         fs::create_directory(out);

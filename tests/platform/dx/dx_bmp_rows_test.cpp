@@ -7,15 +7,12 @@
 #include "platform/dx/bmp_files.h"
 #include "platform/dx/bmp_rows.h"
 #include "platform/dx/buffered_file.h"
-#include "temp_folder.h"
+#include "platform/dx/image_file_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -27,44 +24,15 @@ using test::BmpFile;
 using test::BmpLayout;
 using test::BmpStride;
 
-const fs::path kModels = "/usr/share/assimp/models";
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
+using test::kModelFiles;
+using test::PixelsOf;
+using test::Quoted;
 
 const std::string kEndsEarly = "the file ends before its pixels";
 const std::string kUnwritten = "the file leaves pixels unwritten";
 
-class BmpRows : public testing::Test {
+class BmpRows : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
-    // Runs a shell command in the temporary folder.
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd " + Quoted(folder.Path()) + " && " + command).c_str()), 0)
-            << command;
-    }
-
-    // The message LoadFromFile raises for the file, or "" when it loads.
-    std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
-        try {
-            bitmap.LoadFromFile(path);
-        } catch (const EdxBitmapError& e) {
-            return e.what();
-        }
-        return "";
-    }
-
     // Loads the bytes as a file: "" when they load, else the reason of the refusal.
     std::string Refusal(const std::string& bytes, TdxBitmap& bitmap) {
         const std::string path = Write("rows.bmp", bytes);
@@ -75,16 +43,8 @@ protected:
 
     // What BmpRefusal says of the bytes.
     std::string RefusalOf(const std::string& bytes) {
-        const std::string path = Write("walk.bmp", bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        BufferedFile file(fd, static_cast<int64_t>(bytes.size()));
-        std::string refusal = BmpRefusal(file);
-        ::close(fd);
-        return refusal;
+        return WalkOver("walk.bmp", bytes, &BmpRefusal);
     }
-
-    const test::TempFolder folder;
 };
 
 // The same BMP file with its rows top down: the height negated and the rows in reverse order.
@@ -111,8 +71,8 @@ std::string TopDown(const std::string& bmp) {
 // Real files of every layout the decoder reads, as ImageMagick writes them; those of the same
 // pixels as their source give them.
 TEST_F(BmpRows, RealFilesLoad) {
-    const fs::path faerie = kModels / "MD2/faerie2.bmp";
-    const fs::path arrow = kModels / "glTF2/textureTransform/Arrow.png";
+    const fs::path faerie = kModelFiles / "MD2/faerie2.bmp";
+    const fs::path arrow = kModelFiles / "glTF2/textureTransform/Arrow.png";
     const fs::path cropped = folder / "cropped.bmp";
     struct Case {
         std::string name;
@@ -124,7 +84,7 @@ TEST_F(BmpRows, RealFilesLoad) {
     };
     const std::vector<Case> cases = {
         {"faerie2.bmp (8 bits, palette)", faerie, "", faerie, 220, 193},
-        {"white.bmp (24 bits)", kModels / "LWO/LWO2/white.bmp", "", {}, 1, 1},
+        {"white.bmp (24 bits)", kModelFiles / "LWO/LWO2/white.bmp", "", {}, 1, 1},
         {"rgb24.bmp", faerie, "-type TrueColor bmp3:", faerie, 220, 193},
         {"rgba32.bmp", arrow, "-define bmp:format=bmp4 -type TrueColorAlpha ", arrow, 128, 128},
         {"rgb565.bmp", faerie, "-type TrueColor -define bmp:subtype=RGB565 ", {}, 220, 193},

@@ -4,16 +4,14 @@
 #include "platform/dx/bitmap.h"
 #include "platform/dx/buffered_file.h"
 #include "platform/dx/costly_images.h"
+#include "platform/dx/image_file_fixture.h"
 #include "platform/dx/jpeg_scans.h"
 #include "platform/dx/texture_limits.h"
-#include "temp_folder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -22,46 +20,19 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::CutJpeg;
+using test::PixelsOf;
 using test::JpegSegment;
 using test::ManyScanJpeg;
 using test::PngChunk;
 using test::TextPng;
 
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
-
-class CostlyImages : public testing::Test {
+class CostlyImages : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
     // The scans CountJpegScans finds in the bytes, counting up to limit + 1.
     int ScansOf(const std::string& bytes, int limit = kMaxJpegScans) {
-        const std::string path = Write("scans.jpg", bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        BufferedFile file(fd, static_cast<int64_t>(bytes.size()));
-        const int scans = CountJpegScans(file, limit);
-        ::close(fd);
-        return scans;
+        return WalkOver("scans.jpg", bytes,
+                        [limit](BufferedFile& file) { return CountJpegScans(file, limit); });
     }
-
-    // The message LoadFromFile raises for the file, or "" when it loads.
-    std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
-        try {
-            bitmap.LoadFromFile(path);
-        } catch (const EdxBitmapError& e) {
-            return e.what();
-        }
-        return "";
-    }
-
-    const test::TempFolder folder;
 };
 
 // The bytes that look like a start of scan inside a segment or inside a scan's data are no

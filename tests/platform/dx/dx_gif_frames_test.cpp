@@ -7,14 +7,11 @@
 #include "platform/dx/buffered_file.h"
 #include "platform/dx/gif_files.h"
 #include "platform/dx/gif_frames.h"
-#include "temp_folder.h"
+#include "platform/dx/image_file_fixture.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -29,12 +26,8 @@ using test::LzwBits;
 using test::LzwLiterals;
 using test::LzwZeros;
 
-const fs::path kModels = "/usr/share/assimp/models";
-
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
+using test::kModelFiles;
+using test::PixelsOf;
 
 // A file of one frame on a screen, its codes of minimum size 8.
 std::string OneFrame(int screenWidth, int screenHeight, int left, int top, int width, int height,
@@ -58,28 +51,11 @@ std::string WithLocalTable(const std::string& gif) {
     return moved.insert(at + 10, table);
 }
 
-class GifFrames : public testing::Test {
+class GifFrames : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd '" + folder.Path().string() + "' && " + command).c_str()), 0)
-            << command;
-    }
-
     // Why the walk refuses the bytes, or "" where it does not.
     std::string RefusalOf(const std::string& bytes) {
-        const std::string path = Write("walked.gif", bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        BufferedFile file(fd, static_cast<int64_t>(bytes.size()));
-        std::string refusal = GifRefusal(file);
-        ::close(fd);
-        return refusal;
+        return WalkOver("walked.gif", bytes, &GifRefusal);
     }
 
     // Loads the bytes as a file into bitmap; the reason LoadFromFile gives when it refuses the
@@ -95,8 +71,6 @@ protected:
         }
         return "";
     }
-
-    const test::TempFolder folder;
 };
 
 // GIF files as ImageMagick writes them: plain, interlaced, with a transparent colour, animated
@@ -105,8 +79,8 @@ protected:
 // no dithering, which would move one where black is made transparent), so each gives the pixels
 // of the BMP file it was made from.
 TEST_F(GifFrames, GifFilesAsEncodersWriteThemLoadWithTheirPixels) {
-    const std::string faerie = (kModels / "MD2/faerie2.bmp").string();
-    const std::string arrow = (kModels / "glTF2/textureTransform/Arrow.png").string();
+    const std::string faerie = (kModelFiles / "MD2/faerie2.bmp").string();
+    const std::string arrow = (kModelFiles / "glTF2/textureTransform/Arrow.png").string();
     Shell("convert '" + faerie + "' plain.gif");
     Shell("convert '" + faerie + "' -interlace GIF interlaced.gif");
     Shell("convert '" + faerie + "' -transparent black +dither transparent.gif");

@@ -7,10 +7,9 @@
 #include "platform/dx/buffered_file.h"
 #include "platform/dx/icon_entries.h"
 #include "platform/dx/icon_files.h"
+#include "platform/dx/image_file_fixture.h"
 #include "platform/file_descriptor.h"
-#include "temp_folder.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -30,18 +29,14 @@ using test::IcoEntry;
 using test::IcoFile;
 using test::IcoHeader;
 
-const fs::path kModels = "/usr/share/assimp/models";
+using test::kModelFiles;
+using test::PixelsOf;
 
 constexpr char kTooLargeIco[] = "an icon image larger than 256 pixels a side";
 constexpr char kTooLargeIcns[] = "an icon image larger than 1024 pixels a side";
 constexpr char kTooMuchText[] = "an icon image with more text than an icon needs";
 constexpr char kMisplaced[] = "icon elements that do not lie end to end";
 constexpr char kUnmatched[] = "a table of contents that does not match the icon file";
-
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
 
 uint32_t U32LE(const std::string& bytes, size_t at) {
     uint32_t value = 0;
@@ -60,30 +55,8 @@ struct Case {
     std::string reason = "";
 };
 
-class IconFiles : public testing::Test {
+class IconFiles : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
-    // Runs a shell command in the temporary folder.
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd '" + folder.Path().string() + "' && " + command).c_str()), 0)
-            << command;
-    }
-
-    // The message LoadFromFile raises for the file, or "" when it loads.
-    static std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
-        try {
-            bitmap.LoadFromFile(path);
-        } catch (const EdxBitmapError& e) {
-            return e.what();
-        }
-        return "";
-    }
-
     // Loads each case's bytes from a file of the given name.
     void Check(const std::vector<Case>& cases, const std::string& name) {
         for (const Case& c : cases) {
@@ -106,8 +79,6 @@ protected:
         BufferedFile file(fd.Get(), static_cast<int64_t>(bytes.size()));
         return walker(file);
     }
-
-    const test::TempFolder folder;
 };
 
 // ImageMagick's ICO files of BMP icons and of a PNG icon (its 256-pixel icons), Pillow's ICO and
@@ -115,9 +86,10 @@ protected:
 // and png2icns's ICNS file of a run-length icon and a JPEG 2000 one. The first icon of each file
 // is read; a PNG icon gives the pixels of the PNG alone.
 TEST_F(IconFiles, IconsAsEncodersWriteThemAreRead) {
-    const std::string faerie = "'" + (kModels / "MD2/faerie2.bmp").string() + "'";
-    const std::string arrow = "'" + (kModels / "glTF2/textureTransform/Arrow.png").string() + "'";
-    const std::string wall = "'" + (kModels / "3DS/test.png").string() + "'";
+    const std::string faerie = "'" + (kModelFiles / "MD2/faerie2.bmp").string() + "'";
+    const std::string arrow =
+        "'" + (kModelFiles / "glTF2/textureTransform/Arrow.png").string() + "'";
+    const std::string wall = "'" + (kModelFiles / "3DS/test.png").string() + "'";
     Shell("convert " + faerie + " -define icon:auto-resize=64,48,32,16 bmp-icons.ico");
     Shell("convert " + arrow + " -define icon:auto-resize=256 png-icon.ico");
     Shell("/usr/bin/python3 -c \"import sys; from PIL import Image; "

@@ -5,8 +5,8 @@
 // that leaves the bitmap as it was; so is a FIFO, refused at once whatever another process does
 // with it.
 #include "platform/dx/bitmap.h"
+#include "platform/dx/image_file_fixture.h"
 #include "platform/dx/tga_file.h"
-#include "temp_folder.h"
 
 #include <QImage>
 #include <algorithm>
@@ -29,16 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kModels = "/usr/share/assimp/models";
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
+using test::kModelFiles;
+using test::PixelsOf;
+using test::Quoted;
 
 // What Pillow reads from an image file: its size and its pixels as straight RGBA, top row first.
 struct PillowImage {
@@ -65,15 +58,7 @@ PillowImage ReadWithPillow(const fs::path& image, const fs::path& scratch) {
     return read;
 }
 
-class TextureFiles : public ::testing::Test {
-protected:
-    // Runs a shell command in the temporary folder.
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd " + Quoted(folder.Path()) + " && " + command).c_str()), 0)
-            << command;
-    }
-    const test::TempFolder folder;
-};
+class TextureFiles : public test::ImageFileTest {};
 
 // Both Qt and Pillow decode JPEG with libjpeg-turbo's accurate integer transform and smooth
 // upsampling, so even the JPEG pixels agree exactly; both decode WebP with libwebp, so the lossy
@@ -81,15 +66,15 @@ protected:
 // as none ships with the models; one GIF has a transparent colour, and the WebP files are lossy
 // (lossless ones are not read), one with alpha stored as it is (compressed alpha is not read).
 TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
-    const std::string arrow = Quoted(kModels / "glTF2/textureTransform/Arrow.png");
-    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    const std::string arrow = Quoted(kModelFiles / "glTF2/textureTransform/Arrow.png");
+    const std::string faerie = Quoted(kModelFiles / "MD2/faerie2.bmp");
     Shell("convert " + faerie + " faerie2.gif");
     Shell("convert " + arrow + " -transparent black arrow.gif");
     Shell("convert " + faerie + " faerie2.tif");
     Shell("convert " + arrow + " -compress zip arrow.tif");
     Shell("convert " + faerie + " faerie2.webp");
     Shell("convert " + arrow + " arrow.webp");
-    Shell("convert " + Quoted(kModels / "IRRMesh/1.png") +
+    Shell("convert " + Quoted(kModelFiles / "IRRMesh/1.png") +
           " -define webp:alpha-compression=0 alpha.webp");
     struct Case {
         fs::path file;
@@ -97,21 +82,21 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
         int height;
     };
     const std::vector<Case> cases = {
-        {kModels / "3DS/CWALL02.jpg", 800, 446},      // baseline, 4:2:0
-        {kModels / "3DS/IMAGE1.jpg", 400, 300},       // baseline
-        {kModels / "OBJ/engineflare1.jpg", 128, 128}, // progressive
-        {kModels / "3DS/test.png", 512, 512},         // RGB
-        {kModels / "IRRMesh/1.png", 512, 512},        // RGBA
-        {kModels / "SIB/This Way Up.png", 256, 256},  // grey
-        {kModels / "MD2/faerie2.bmp", 220, 193},      // 8-bit palette
-        {kModels / "LWO/LWO2/white.bmp", 1, 1},       // 24-bit
-        {folder / "faerie2.gif", 220, 193},           // opaque
-        {folder / "arrow.gif", 128, 128},             // with a transparent colour
-        {folder / "faerie2.tif", 220, 193},           // uncompressed
-        {folder / "arrow.tif", 128, 128},             // deflated, with alpha
-        {folder / "faerie2.webp", 220, 193},          // opaque
-        {folder / "arrow.webp", 128, 128},            // opaque
-        {folder / "alpha.webp", 512, 512},            // with alpha, stored as it is
+        {kModelFiles / "3DS/CWALL02.jpg", 800, 446},      // baseline, 4:2:0
+        {kModelFiles / "3DS/IMAGE1.jpg", 400, 300},       // baseline
+        {kModelFiles / "OBJ/engineflare1.jpg", 128, 128}, // progressive
+        {kModelFiles / "3DS/test.png", 512, 512},         // RGB
+        {kModelFiles / "IRRMesh/1.png", 512, 512},        // RGBA
+        {kModelFiles / "SIB/This Way Up.png", 256, 256},  // grey
+        {kModelFiles / "MD2/faerie2.bmp", 220, 193},      // 8-bit palette
+        {kModelFiles / "LWO/LWO2/white.bmp", 1, 1},       // 24-bit
+        {folder / "faerie2.gif", 220, 193},               // opaque
+        {folder / "arrow.gif", 128, 128},                 // with a transparent colour
+        {folder / "faerie2.tif", 220, 193},               // uncompressed
+        {folder / "arrow.tif", 128, 128},                 // deflated, with alpha
+        {folder / "faerie2.webp", 220, 193},              // opaque
+        {folder / "arrow.webp", 128, 128},                // opaque
+        {folder / "alpha.webp", 512, 512},                // with alpha, stored as it is
     };
     const test::TempFolder scratch;
     for (const Case& c : cases) {
@@ -130,9 +115,11 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
 
 TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
     const std::vector<std::pair<fs::path, std::string>> cases = {
-        {kModels / "3DS/IMAGE1.jpg", "image1.png"},   {kModels / "3DS/test.png", "test.jpg"},
-        {kModels / "MD2/faerie2.bmp", "faerie2.tga"}, {kModels / "X/top.tga", "top.bmp"},
-        {kModels / "3DS/CWALL02.jpg", "cwall02.tga"},
+        {kModelFiles / "3DS/IMAGE1.jpg", "image1.png"},
+        {kModelFiles / "3DS/test.png", "test.jpg"},
+        {kModelFiles / "MD2/faerie2.bmp", "faerie2.tga"},
+        {kModelFiles / "X/top.tga", "top.bmp"},
+        {kModelFiles / "3DS/CWALL02.jpg", "cwall02.tga"},
     };
     for (const auto& [file, misnamed] : cases) {
         SCOPED_TRACE(misnamed);
@@ -197,12 +184,12 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     ASSERT_TRUE(grey.save(QString::fromStdString((folder / "grey.png").string()), "png"));
     ASSERT_TRUE(QImage(16385, 1, QImage::Format_RGB32)
                     .save(QString::fromStdString((folder / "wide.tif").string()), "tiff"));
-    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    const std::string faerie = Quoted(kModelFiles / "MD2/faerie2.bmp");
     Shell("convert " + faerie + " faerie2.psd");
     Shell("convert " + faerie + " faerie2.hdr");
     Shell("convert " + faerie + " faerie2.mng");
     Shell("convert " + faerie + " -define webp:lossless=true lossless.webp");
-    Shell("convert " + Quoted(kModels / "IRRMesh/1.png") + " compressed-alpha.webp");
+    Shell("convert " + Quoted(kModelFiles / "IRRMesh/1.png") + " compressed-alpha.webp");
     Shell("convert " + faerie + " \\( " + faerie + " -negate \\) animated.webp");
     fs::create_directory(folder / "folder.png");
 
@@ -247,7 +234,7 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
 // The other formats of Qt's image plugins, and PNM in every form, known by their content alone.
 // (ImageMagick writes no ICNS file; the icon file tests read real ones.)
 TEST_F(TextureFiles, TheFormatsOfQtsOtherReadersAreRead) {
-    const std::string faerie = Quoted(kModels / "MD2/faerie2.bmp");
+    const std::string faerie = Quoted(kModelFiles / "MD2/faerie2.bmp");
     const std::vector<std::pair<std::string, std::string>> files = {
         {"ico", ""},
         {"wbmp", ""},

@@ -7,16 +7,13 @@
 #include "platform/dx/bitmap.h"
 #include "platform/dx/buffered_file.h"
 #include "platform/dx/costly_images.h"
+#include "platform/dx/image_file_fixture.h"
 #include "platform/dx/tiff_directory.h"
 #include "platform/dx/tiff_files.h"
-#include "temp_folder.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -28,60 +25,23 @@ using test::TiffEntry;
 using test::TiffImage;
 using test::TiffSampleTags;
 
-const fs::path kModels = "/usr/share/assimp/models";
+using test::kModelFiles;
+using test::PixelsOf;
+using test::Quoted;
 
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
-    const uint8_t* bits = bitmap.Bits();
-    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
-}
-
-class TiffDirectory : public testing::Test {
+class TiffDirectory : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
-    // Runs a shell command in the temporary folder.
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd " + Quoted(folder.Path()) + " && " + command).c_str()), 0)
-            << command;
-    }
-
-    // The reason LoadFromFile gives for refusing the file, "" when it loads.
-    std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
-        try {
-            bitmap.LoadFromFile(path);
-        } catch (const EdxBitmapError& e) {
-            return e.what();
-        }
-        return "";
-    }
-
     // What TiffRefusal says of the bytes.
     std::string RefusalOf(const std::string& bytes) {
-        const std::string path = Write("walk.tif", bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        BufferedFile file(fd, static_cast<int64_t>(bytes.size()));
-        std::string refusal = TiffRefusal(file);
-        ::close(fd);
-        return refusal;
+        return WalkOver("walk.tif", bytes, &TiffRefusal);
     }
-
-    const test::TempFolder folder;
 };
 
 // Every compression the walk lets through, as an encoder writes it, and the layouts real files
 // take; the lossless ones give the pixels of the file they were made from.
 TEST_F(TiffDirectory, RealFilesLoad) {
-    const fs::path faerie = kModels / "MD2/faerie2.bmp";
-    const fs::path arrow = kModels / "glTF2/textureTransform/Arrow.png";
+    const fs::path faerie = kModelFiles / "MD2/faerie2.bmp";
+    const fs::path arrow = kModelFiles / "glTF2/textureTransform/Arrow.png";
     struct Case {
         std::string name;
         fs::path source;
@@ -199,7 +159,7 @@ TEST_F(TiffDirectory, CostlyDirectoriesAreRefused) {
 
 // The decoder reads BigTIFF files too; texture maps are classic TIFF.
 TEST_F(TiffDirectory, ABigTiffFileIsRefused) {
-    Shell("convert " + Quoted(kModels / "MD2/faerie2.bmp") + " classic.tif");
+    Shell("convert " + Quoted(kModelFiles / "MD2/faerie2.bmp") + " classic.tif");
     Shell("tiffcp -8 classic.tif big.tif");
     TdxBitmap bitmap;
     const std::string path = (folder / "big.tif").string();

@@ -4,13 +4,10 @@
 // lossless image builds prefix codes for as many groups as the image names.
 #include "platform/dx/bitmap.h"
 #include "platform/dx/buffered_file.h"
+#include "platform/dx/image_file_fixture.h"
 #include "platform/dx/webp_chunks.h"
 #include "platform/dx/webp_files.h"
-#include "platform/file_descriptor.h"
-#include "temp_folder.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -29,54 +26,22 @@ using test::LossyChunk;
 using test::WebpChunk;
 using test::WebpFile;
 
-const fs::path kModels = "/usr/share/assimp/models";
+using test::kModelFiles;
 
-class WebpFiles : public testing::Test {
+class WebpFiles : public test::ImageFileTest {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder / name;
-        test::WriteWhole(path, bytes);
-        return path.string();
-    }
-
-    // Runs a shell command in the temporary folder.
-    void Shell(const std::string& command) {
-        ASSERT_EQ(std::system(("cd '" + folder.Path().string() + "' && " + command).c_str()), 0)
-            << command;
-    }
-
-    // The message LoadFromFile raises for the file, or "" when it loads.
-    static std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
-        try {
-            bitmap.LoadFromFile(path);
-        } catch (const EdxBitmapError& e) {
-            return e.what();
-        }
-        return "";
-    }
-
-    static std::string Refused(const std::string& path, const std::string& reason) {
-        return "Cannot read the image \"" + path + "\": " + reason;
-    }
-
     // What the walk says of the bytes.
     std::string RefusalOf(const std::string& bytes) {
-        const std::string path = Write("walked.webp", bytes);
-        const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        EXPECT_TRUE(fd.IsOpen());
-        BufferedFile file(fd.Get(), static_cast<int64_t>(bytes.size()));
-        return WebpRefusal(file);
+        return WalkOver("walked.webp", bytes, &WebpRefusal);
     }
-
-    const test::TempFolder folder;
 };
 
 // What ImageMagick writes: a lossy image alone, and after the extended header with alpha stored
 // as it is (the alpha of this texture is 0 throughout); lossless images, lossy ones with alpha
 // compressed (the encoder's default) and animations are refused.
 TEST_F(WebpFiles, WhatAnEncoderWritesIsReadWhenLossyAndRefusedOtherwise) {
-    const std::string faerie = "'" + (kModels / "MD2/faerie2.bmp").string() + "'";
-    const std::string alpha = "'" + (kModels / "IRRMesh/1.png").string() + "'";
+    const std::string faerie = "'" + (kModelFiles / "MD2/faerie2.bmp").string() + "'";
+    const std::string alpha = "'" + (kModelFiles / "IRRMesh/1.png").string() + "'";
     Shell("convert " + faerie + " lossy.webp");
     Shell("convert " + alpha + " -define webp:alpha-compression=0 stored-alpha.webp");
     Shell("convert " + faerie + " -define webp:lossless=true lossless.webp");
