@@ -383,7 +383,7 @@ int Main(int argc, char** argv) {
     // holds, a JPEG of many scans, a PNG of deflated text) as the first texture of gl-14c.3ds.
     const fs::path seeds = fs::path(QUORVANE_SOURCE_DIR) / "fuzz/seeds/fuzz_image_file";
     for (const auto& seed : fs::directory_iterator(seeds)) {
-        const std::string name = "gl-14c.3ds-" + seed.path().stem().string();
+        const std::string name = "gl-14c.3ds-" + seed.path().filename().string();
         costly.push_back({name, replacedTexture(name, test::ReadWhole(seed.path())), 100, 64});
     }
     // Larger ones of the same kinds, and a JPEG that makes up its pixels.

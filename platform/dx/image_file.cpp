@@ -41,9 +41,10 @@ struct Choice {
     std::string failure;
 };
 
-Choice Refused(std::string reason) {
+Choice Refused(std::string reason, int64_t fileBytes = 0) {
     Choice choice;
     choice.failure = std::move(reason);
+    choice.fileBytes = fileBytes;
     return choice;
 }
 
@@ -77,10 +78,10 @@ Choice Choose(int fd) {
     } else if (const std::optional<TgaHeader> tga =
                    headBytes == TgaHeader::kSize ? ParseTgaHeader(head) : std::nullopt) {
         if (!tga->FitsFileOf(choice.fileBytes)) {
-            return Refused("more pixels than the file holds");
+            return Refused("more pixels than the file holds", choice.fileBytes);
         }
         if (!TextureSizeAllowed(tga->width, tga->height)) {
-            return Refused(TooLargeImage().failure);
+            return Refused(TooLargeImage().failure, choice.fileBytes);
         }
         choice.reader = tga->IsPlain() ? Choice::Reader::kPlainTga : Choice::Reader::kStbTga;
         choice.tga = *tga;
@@ -89,12 +90,12 @@ Choice Choose(int fd) {
         // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
         choice.format = RecognisedByQt(fd);
         if (choice.format.isEmpty() || choice.format == "tga") {
-            return Refused("unknown image type");
+            return Refused("unknown image type", choice.fileBytes);
         }
     }
     BufferedFile file(fd, choice.fileBytes);
     if (std::string costly = CostlyContent(choice.format, file); !costly.empty()) {
-        return Refused(std::move(costly));
+        return Refused(std::move(costly), choice.fileBytes);
     }
     return choice;
 }
@@ -124,6 +125,7 @@ int OpenImageFile(const std::string& path) {
 ImageFileHeader ReadImageFileHeader(int fd) {
     const Choice choice = Choose(fd);
     ImageFileHeader header;
+    header.fileBytes = choice.fileBytes;
     if (!choice.failure.empty()) {
         header.failure = choice.failure;
     } else if (choice.reader != Choice::Reader::kQt) {

@@ -15,9 +15,11 @@ int OpenImageFile(const std::string& path);
 
 // What the header of an image file says before a pixel is decoded: the bytes its image decodes
 // to (four a pixel), or -1 when the header does not tell; or the reason it cannot be decoded.
+// With the size of the file, when it is a regular file.
 struct ImageFileHeader {
     int64_t bytes = -1;
     std::string failure;
+    int64_t fileBytes = 0;
 };
 
 // Reads the header of the image file open as fd, as DecodeImageFile would, and with the same

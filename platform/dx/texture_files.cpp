@@ -6,7 +6,6 @@
 #include "platform/file_descriptor.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace quorvane {
 
@@ -25,45 +24,41 @@ struct Admitted {
     int64_t fileBytes;
 };
 
-// The size of the regular file at path; 0 for anything else.
-int64_t RegularFileBytes(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
-}
-
-// What the header of the file at path says its image decodes to; -1 when it does not tell, and
-// 0 when the file cannot be decoded at all.
-int64_t HeaderBytes(const std::string& path) {
+// What the header of the file at path says: its image's bytes (-1 when it does not tell, 0 when
+// the file cannot be decoded at all) and the file's size.
+ImageFileHeader HeaderOf(const std::string& path) {
     const FileDescriptor file(OpenImageFile(path));
     if (!file.IsOpen()) {
-        return 0;
+        return {0, "", 0};
     }
     try {
-        const ImageFileHeader header = ReadImageFileHeader(file.Get());
-        return header.failure.empty() ? header.bytes : 0;
+        ImageFileHeader header = ReadImageFileHeader(file.Get());
+        if (!header.failure.empty()) {
+            header.bytes = 0;
+        }
+        return header;
     } catch (...) {
-        return 0; // out of memory, say: a file that cannot be decoded
+        return {0, "", 0}; // out of memory, say: a file that cannot be decoded
     }
 }
 
 } // namespace
 
 std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::string>& paths) {
-    std::vector<int64_t> fileBytes;
-    int64_t allFileBytes = 0;
+    std::vector<ImageFileHeader> headers;
+    int64_t fileBytes = 0;
     for (const std::string& path : paths) {
-        fileBytes.push_back(RegularFileBytes(path));
-        allFileBytes += fileBytes.back();
+        headers.push_back(HeaderOf(path));
+        fileBytes += headers.back().fileBytes;
     }
-    TextureBudget budget(allFileBytes);
+    TextureBudget budget(fileBytes);
     std::vector<Admitted> admitted;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const int64_t header = HeaderBytes(paths[i]);
-        if (header == 0) {
+        if (headers[i].bytes == 0) {
             continue;
         }
-        if (const int64_t taken = budget.Take(header); taken > 0) {
-            admitted.push_back({i, taken, fileBytes[i]});
+        if (const int64_t taken = budget.Take(headers[i].bytes); taken > 0) {
+            admitted.push_back({i, taken, headers[i].fileBytes});
         }
     }
 
