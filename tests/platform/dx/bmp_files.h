@@ -3,6 +3,8 @@
 // BMP files written byte by byte for the tests of image loading: a file header, an info header
 // of 40 bytes or more, or the 12-byte core one, a palette, and the pixels.
 
+#include "platform/dx/file_bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -24,12 +26,6 @@ struct BmpLayout {
                                                      // after the headers, masks and palette
 };
 
-inline void PutBmpValue(std::string& bytes, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes += static_cast<char>(value >> 8 * i & 0xFF);
-    }
-}
-
 // The bytes of a row of width pixels of bits each, padded to four bytes.
 inline int64_t BmpStride(int64_t width, int bits) {
     return (width * bits + 31) / 32 * 4;
@@ -40,28 +36,28 @@ inline int64_t BmpStride(int64_t width, int bits) {
 // has masks of 5, 6 and 5 bits for 16 bits, of 8 bits each for 32.
 inline std::string BmpFile(const BmpLayout& layout, const std::string& pixels) {
     std::string info;
-    PutBmpValue(info, layout.headerBytes, 4);
+    PutValue(info, layout.headerBytes, 4, false);
     if (layout.headerBytes == 12) {
-        PutBmpValue(info, layout.width, 2);
-        PutBmpValue(info, layout.height, 2);
-        PutBmpValue(info, 1, 2);
-        PutBmpValue(info, layout.bits, 2);
+        PutValue(info, layout.width, 2, false);
+        PutValue(info, layout.height, 2, false);
+        PutValue(info, 1, 2, false);
+        PutValue(info, layout.bits, 2, false);
     } else {
-        PutBmpValue(info, layout.width, 4);
-        PutBmpValue(info, layout.height, 4);
-        PutBmpValue(info, 1, 2);
-        PutBmpValue(info, layout.bits, 2);
-        PutBmpValue(info, layout.compression, 4);
-        PutBmpValue(info, pixels.size(), 4);
+        PutValue(info, layout.width, 4, false);
+        PutValue(info, layout.height, 4, false);
+        PutValue(info, 1, 2, false);
+        PutValue(info, layout.bits, 2, false);
+        PutValue(info, layout.compression, 4, false);
+        PutValue(info, pixels.size(), 4, false);
         info += std::string(16, '\0'); // resolution, colours used and important
         const bool masks = layout.compression == kBmpBitFields;
         const uint32_t red = layout.bits == 16 ? 0xF800 : 0xFF0000;
         const uint32_t green = layout.bits == 16 ? 0x07E0 : 0xFF00;
         const uint32_t blue = layout.bits == 16 ? 0x001F : 0xFF;
         if (masks || layout.headerBytes > 40) {
-            PutBmpValue(info, masks ? red : 0, 4);
-            PutBmpValue(info, masks ? green : 0, 4);
-            PutBmpValue(info, masks ? blue : 0, 4);
+            PutValue(info, masks ? red : 0, 4, false);
+            PutValue(info, masks ? green : 0, 4, false);
+            PutValue(info, masks ? blue : 0, 4, false);
         }
         info.resize(std::max<size_t>(info.size(), layout.headerBytes), '\0');
     }
@@ -79,9 +75,9 @@ inline std::string BmpFile(const BmpLayout& layout, const std::string& pixels) {
     const uint32_t after = 14 + info.size() + palette.size();
     const uint32_t at = layout.pixelsAt.value_or(after);
     std::string bytes = "BM";
-    PutBmpValue(bytes, std::max(at, after) + pixels.size(), 4);
-    PutBmpValue(bytes, 0, 4);
-    PutBmpValue(bytes, at, 4);
+    PutValue(bytes, std::max(at, after) + pixels.size(), 4, false);
+    PutValue(bytes, 0, 4, false);
+    PutValue(bytes, at, 4, false);
     bytes += info + palette;
     if (at > after) {
         bytes += std::string(at - after, '\0');

@@ -4,31 +4,13 @@
 // short after their scan header, PNGs of deflated text or of one-bit pixels that inflate to a
 // large image. Written byte by byte, for the tests and the benchmarks of texture loading.
 
+#include "platform/dx/file_bytes.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <string>
 
 namespace quorvane::test {
-
-inline void PutU16BE(std::string& bytes, int value) {
-    bytes += static_cast<char>(value >> 8 & 0xFF);
-    bytes += static_cast<char>(value & 0xFF);
-}
-
-inline void PutU32BE(std::string& bytes, uint32_t value) {
-    PutU16BE(bytes, static_cast<int>(value >> 16));
-    PutU16BE(bytes, static_cast<int>(value & 0xFFFF));
-}
-
-inline void PutU16LE(std::string& bytes, int value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>(value >> 8 & 0xFF);
-}
-
-inline void PutU32LE(std::string& bytes, uint32_t value) {
-    PutU16LE(bytes, static_cast<int>(value & 0xFFFF));
-    PutU16LE(bytes, static_cast<int>(value >> 16));
-}
 
 // ---- JPEG ----
 

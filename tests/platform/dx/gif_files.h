@@ -4,16 +4,13 @@
 // the blocks of a file, and LZW codes that stand for as many pixels as asked, some of them
 // billions from a few kilobytes.
 
+#include "platform/dx/file_bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace quorvane::test {
-
-inline void PutU16LE(std::string& bytes, int value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>(value >> 8 & 0xFF);
-}
 
 // LZW codes packed as a GIF packs them: each code's bits after the last's, lowest first.
 class LzwBits {

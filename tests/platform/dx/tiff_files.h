@@ -3,6 +3,8 @@
 // TIFF files written byte by byte for the tests of image loading: a classic header in either
 // byte order, the pixels in one strip and one directory of any tags.
 
+#include "platform/dx/file_bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -42,14 +44,6 @@ inline int TiffTypeBytes(int type) {
     return type == kTiffShort ? 2 : type == kTiffLong ? 4 : type == kTiffLong8 ? 8 : 1;
 }
 
-// Puts the low bytes of value at the end of bytes, in the image's byte order.
-inline void PutTiffValue(std::string& bytes, uint64_t value, int size, bool bigEndian) {
-    for (int i = 0; i < size; ++i) {
-        const int shift = 8 * (bigEndian ? size - 1 - i : i);
-        bytes += static_cast<char>(value >> shift & 0xFF);
-    }
-}
-
 // The header, the strip, the directory (its entries sorted by tag) and the values that do not
 // fit in their entries.
 inline std::string TiffFile(const TiffImage& image) {
@@ -67,29 +61,29 @@ inline std::string TiffFile(const TiffImage& image) {
     std::string strip = image.strip;
     strip.resize((strip.size() + 1) / 2 * 2, '\0');
     const uint64_t directory = 8 + strip.size();
-    PutTiffValue(bytes, directory, 4, big);
+    PutValue(bytes, directory, 4, big);
     bytes += strip;
     uint64_t tailAt = directory + 2 + 12 * entries.size() + 4;
     std::string tail;
-    PutTiffValue(bytes, entries.size(), 2, big);
+    PutValue(bytes, entries.size(), 2, big);
     for (const TiffEntry& entry : entries) {
         const int size = TiffTypeBytes(entry.type);
         std::string values;
         for (const uint64_t value : entry.values) {
-            PutTiffValue(values, value, size, big);
+            PutValue(values, value, size, big);
         }
-        PutTiffValue(bytes, entry.tag, 2, big);
-        PutTiffValue(bytes, entry.type, 2, big);
-        PutTiffValue(bytes, entry.values.size(), 4, big);
+        PutValue(bytes, entry.tag, 2, big);
+        PutValue(bytes, entry.type, 2, big);
+        PutValue(bytes, entry.values.size(), 4, big);
         if (values.size() <= 4) {
             bytes += values + std::string(4 - values.size(), '\0');
         } else {
-            PutTiffValue(bytes, tailAt + tail.size(), 4, big);
+            PutValue(bytes, tailAt + tail.size(), 4, big);
             tail += values;
             tail.resize((tail.size() + 1) / 2 * 2, '\0');
         }
     }
-    PutTiffValue(bytes, 0, 4, big); // no next directory
+    PutValue(bytes, 0, 4, big); // no next directory
     return bytes + tail;
 }
 

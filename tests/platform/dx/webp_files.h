@@ -31,12 +31,6 @@ inline std::string WebpFile(const std::string& chunks) {
     return bytes + "WEBP" + chunks;
 }
 
-// A value of 24 bits, least significant byte first.
-inline void PutU24LE(std::string& bytes, int value) {
-    PutU16LE(bytes, value & 0xFFFF);
-    bytes += static_cast<char>(value >> 16 & 0xFF);
-}
-
 // The image chunk of an opaque image of width x height pixels of one colour (an RGB value), as
 // Qt's writer encodes it: lossy ("VP8 ") at a quality below 100, lossless ("VP8L") at 100.
 inline std::string ImageChunk(int width, int height, int quality, unsigned rgb = 0x3366CC) {
@@ -63,8 +57,8 @@ constexpr int kWebpAnimationFlag = 0x02;
 inline std::string ExtendedChunk(int flags, int width, int height) {
     std::string data(4, '\0');
     data[0] = static_cast<char>(flags);
-    PutU24LE(data, width - 1);
-    PutU24LE(data, height - 1);
+    PutValue(data, width - 1, 3, false);
+    PutValue(data, height - 1, 3, false);
     return WebpChunk("VP8X", data);
 }
 
@@ -77,11 +71,11 @@ inline std::string AlphaChunk(int method, const std::string& data) {
 // canvas's origin, holding the chunks of an image.
 inline std::string AnimationChunks(int width, int height, const std::string& image) {
     std::string frame;
-    PutU24LE(frame, 0);
-    PutU24LE(frame, 0);
-    PutU24LE(frame, width - 1);
-    PutU24LE(frame, height - 1);
-    PutU24LE(frame, 100); // milliseconds
+    PutValue(frame, 0, 3, false);
+    PutValue(frame, 0, 3, false);
+    PutValue(frame, width - 1, 3, false);
+    PutValue(frame, height - 1, 3, false);
+    PutValue(frame, 100, 3, false); // milliseconds
     frame += '\0';
     return WebpChunk("ANIM", std::string(6, '\0')) + WebpChunk("ANMF", frame + image);
 }
