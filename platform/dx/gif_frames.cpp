@@ -1,5 +1,6 @@
 #include "platform/dx/gif_frames.h"
 
+#include "platform/byte_order.h"
 #include "platform/dx/buffered_file.h"
 
 #include <algorithm>
@@ -86,10 +87,6 @@ bool MorePixels(BufferedFile& file, int64_t offset, int minimumBits, int64_t mos
     return false;
 }
 
-int Word(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8;
-}
-
 // The bytes of the colour table that a descriptor's flags announce.
 int64_t ColourTableBytes(int flags) {
     return flags & 0x80 ? 3 * (2 << (flags & 7)) : 0;
@@ -133,10 +130,10 @@ std::string GifRefusal(BufferedFile& file) {
     if (offset < 0 || file.At(offset) != ',' || !file.Read(offset + 1, frame, sizeof frame)) {
         return {};
     }
-    const int64_t width = Word(frame + 4);
-    const int64_t height = Word(frame + 6);
-    for (const char* refusal : {AxisRefusal(Word(screen), Word(frame), width),
-                                AxisRefusal(Word(screen + 2), Word(frame + 2), height)}) {
+    const int64_t width = LoadU16LE(frame + 4);
+    const int64_t height = LoadU16LE(frame + 6);
+    for (const char* refusal : {AxisRefusal(LoadU16LE(screen), LoadU16LE(frame), width),
+                                AxisRefusal(LoadU16LE(screen + 2), LoadU16LE(frame + 2), height)}) {
         if (refusal) {
             return refusal;
         }
