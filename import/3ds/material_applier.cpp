@@ -6,11 +6,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/texture_files.h"
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 #include <utility>
 
 namespace quorvane {
