@@ -13,9 +13,9 @@
 // pixels the file's size can carry, which keep even the largest input of the corpus quick.
 
 #include "platform/dx/bitmap.h"
-#include "platform/dx/texture_limits.h"
-#include "platform/dx/tga_header.h"
 #include "platform/file_descriptor.h"
+#include "platform/image/texture_limits.h"
+#include "platform/image/tga_header.h"
 
 #include <QImageReader>
 #include <QtGlobal>

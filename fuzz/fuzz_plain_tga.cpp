@@ -6,10 +6,10 @@
 //
 // Images of more than 256 KiB of pixels are left out, beyond the fuzzer's budget per input.
 
-#include "platform/dx/plain_tga.h"
-#include "platform/dx/texture_limits.h"
-#include "platform/dx/tga_header.h"
 #include "platform/file_descriptor.h"
+#include "platform/image/plain_tga.h"
+#include "platform/image/texture_limits.h"
+#include "platform/image/tga_header.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<TgaHeader> header = ParseTgaHeader(data);
     // Only what the loader hands to ReadPlainTga: a header it refuses is never decoded.
     if (!header || !header->IsPlain() || !header->FitsFileOf(static_cast<int64_t>(size)) ||
-        !TextureSizeAllowed(header->width, header->height) ||
-        header->PixelCount() * 4 > kBudget) {
+        !TextureSizeAllowed(header->width, header->height) || header->PixelCount() * 4 > kBudget) {
         return 0;
     }
     const FileDescriptor file(::memfd_create("image", MFD_CLOEXEC));

@@ -30,10 +30,10 @@
 #include "import/md3/md3_writer.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
-#include "platform/dx/costly_images.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
+#include "platform/image/costly_images.h"
 #include "platform/streams.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/dx/bitmap.h"
 
-#include "platform/dx/image_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/image/image_file.h"
 
 #include <cstdlib>
 #include <cstring>

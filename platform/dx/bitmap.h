@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dx/texture_limits.h"
 #include "platform/exception.h"
+#include "platform/image/texture_limits.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "platform/dx/texture_files.h"
 
 #include "platform/concurrent.h"
-#include "platform/dx/image_file.h"
-#include "platform/dx/texture_budget.h"
 #include "platform/file_descriptor.h"
+#include "platform/image/image_file.h"
+#include "platform/image/texture_budget.h"
 
 #include <algorithm>
 

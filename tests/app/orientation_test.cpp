@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "export/icon_fixture.h"
 #include "import/3ds/model_3ds.h"
-#include "platform/dx/tga_file.h"
+#include "platform/image/tga_file.h"
 #include "platform/render/scene_view.h"
 #include "temp_folder.h"
 

@@ -6,8 +6,8 @@
 #include "bounded_wait.h"
 #include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
-#include "platform/dx/costly_images.h"
-#include "platform/dx/tga_file.h"
+#include "platform/image/costly_images.h"
+#include "platform/image/tga_file.h"
 #include "scene_fixture.h"
 #include "temp_folder.h"
 

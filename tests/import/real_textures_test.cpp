@@ -7,7 +7,7 @@
 #include "import/3ds/model_3ds.h"
 #include "import/import_3ds.h"
 #include "import/real_models.h"
-#include "platform/dx/costly_images.h"
+#include "platform/image/costly_images.h"
 #include "platform/streams.h"
 #include "platform/text.h"
 #include "platform/unprivileged.h"

@@ -1,0 +1,101 @@
+#pragma once
+
+// ICO and ICNS files written byte by byte for the tests of texture loading, and the PNG icons
+// they hold: of any size, with text chunks of a given length.
+
+#include "platform/image/costly_images.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvane::test {
+
+// A tEXt chunk of dataBytes bytes (8 or more): a keyword and text.
+inline std::string TextChunk(size_t dataBytes) {
+    std::string text = "Comment";
+    text += '\0';
+    text.resize(dataBytes, 'x');
+    return PngChunk("tEXt", text);
+}
+
+// A grey PNG of width x height pixels, all black, with a tEXt chunk of textBytes bytes (none for
+// 0) before its image data or after it.
+inline std::string GreyPng(int width, int height, size_t textBytes = 0, bool textAfter = false) {
+    const std::string png = ZeroPng(width, height, 8, 0);
+    if (textBytes == 0) {
+        return png;
+    }
+    const std::string chunk = TextChunk(textBytes);
+    const size_t end = png.size() - 12;         // where IEND starts
+    const size_t at = textAfter ? end : 8 + 25; // before IEND, or right after IHDR
+    return png.substr(0, at) + chunk + png.substr(at);
+}
+
+// ---- ICO ----
+
+// A directory entry: the width and height it gives (0 for 256), the icon's length and offset.
+inline std::string IcoEntry(int width, int height, uint32_t length, uint32_t offset) {
+    std::string bytes = {static_cast<char>(width & 0xFF), static_cast<char>(height & 0xFF), 0, 0};
+    PutU16LE(bytes, 1);  // planes
+    PutU16LE(bytes, 32); // bits a pixel
+    PutU32LE(bytes, length);
+    PutU32LE(bytes, offset);
+    return bytes;
+}
+
+// The header of an ICO file of count icons.
+inline std::string IcoHeader(int count) {
+    std::string bytes;
+    PutU16LE(bytes, 0);
+    PutU16LE(bytes, 1);
+    PutU16LE(bytes, count);
+    return bytes;
+}
+
+// An icon of an ICO file: the size its directory entry gives, and its bytes.
+struct IcoIcon {
+    int width;
+    int height;
+    std::string bytes;
+};
+
+// An ICO file of the icons, stored one after another after the directory.
+inline std::string IcoFile(const std::vector<IcoIcon>& icons) {
+    std::string directory = IcoHeader(static_cast<int>(icons.size()));
+    std::string data;
+    const size_t start = 6 + 16 * icons.size();
+    for (const IcoIcon& icon : icons) {
+        directory += IcoEntry(icon.width, icon.height, static_cast<uint32_t>(icon.bytes.size()),
+                              static_cast<uint32_t>(start + data.size()));
+        data += icon.bytes;
+    }
+    return directory + data;
+}
+
+// ---- ICNS ----
+
+// An element: its type, its length (with its 8-byte header) and its data.
+inline std::string IcnsElement(const std::string& type, const std::string& data) {
+    std::string bytes = type;
+    PutU32BE(bytes, static_cast<uint32_t>(8 + data.size()));
+    return bytes + data;
+}
+
+// An ICNS file of the elements, its length the file's.
+inline std::string IcnsFile(const std::string& elements) {
+    std::string bytes = "icns";
+    PutU32BE(bytes, static_cast<uint32_t>(8 + elements.size()));
+    return bytes + elements;
+}
+
+// A table of contents of the elements: the header of each.
+inline std::string IcnsToc(const std::vector<std::string>& elements) {
+    std::string entries;
+    for (const std::string& element : elements) {
+        entries += element.substr(0, 8);
+    }
+    return IcnsElement("TOC ", entries);
+}
+
+} // namespace quorvane::test

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the tests of texture files share: a folder to write files in and run ImageMagick in, the
+// pixels of a loaded bitmap, the message a load raises, and what a walk over a file's structure
+// says of some bytes.
+
+#include "platform/dx/bitmap.h"
+#include "platform/file_descriptor.h"
+#include "platform/image/buffered_file.h"
+#include "temp_folder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quorvane::test {
+
+// The installed models and their textures, the real image files of the tests.
+inline const std::filesystem::path kModelFiles = "/usr/share/assimp/models";
+
+// The path in single quotes, for a shell command.
+inline std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// All the pixels of a loaded bitmap, top row first.
+inline std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
+    const uint8_t* bits = bitmap.Bits();
+    return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
+}
+
+class ImageFileTest : public testing::Test {
+protected:
+    // Writes the bytes into a file of the folder; returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = folder / name;
+        WriteWhole(path, bytes);
+        return path.string();
+    }
+
+    // Runs a shell command in the folder.
+    void Shell(const std::string& command) {
+        ASSERT_EQ(std::system(("cd " + Quoted(folder.Path()) + " && " + command).c_str()), 0)
+            << command;
+    }
+
+    // The message LoadFromFile raises for the file, or "" when it loads.
+    static std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
+        try {
+            bitmap.LoadFromFile(path);
+        } catch (const EdxBitmapError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    // The message LoadFromFile raises for a file it refuses for the reason.
+    static std::string Refused(const std::string& path, const std::string& reason) {
+        return "Cannot read the image \"" + path + "\": " + reason;
+    }
+
+    // What walk (a function of a BufferedFile) says of the bytes, written into a file of the
+    // given name.
+    template <class Walk>
+    auto WalkOver(const std::string& name, const std::string& bytes, Walk walk) {
+        const FileDescriptor fd(::open(Write(name, bytes).c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_TRUE(fd.IsOpen());
+        BufferedFile file(fd.Get(), static_cast<int64_t>(bytes.size()));
+        return walk(file);
+    }
+
+    const TempFolder folder;
+};
+
+} // namespace quorvane::test
