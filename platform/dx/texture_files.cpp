@@ -34,7 +34,7 @@ ImageFileHeader HeaderOf(const std::string& path) {
     try {
         ImageFileHeader header = ReadImageFileHeader(file.Get());
         if (!header.failure.empty()) {
-            header.bytes = 0;
+            header.costBytes = 0;
         }
         return header;
     } catch (...) {
@@ -54,10 +54,10 @@ std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::
     TextureBudget budget(fileBytes);
     std::vector<Admitted> admitted;
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (headers[i].bytes == 0) {
+        if (headers[i].costBytes == 0) {
             continue;
         }
-        if (const int64_t taken = budget.Take(headers[i].bytes); taken > 0) {
+        if (const int64_t taken = budget.Take(headers[i].costBytes); taken > 0) {
             admitted.push_back({i, taken, headers[i].fileBytes});
         }
     }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@ struct Choice {
     TgaHeader tga;
     int64_t fileBytes = 0;
     std::string failure;
+    WalkVerdict verdict; // of the walk over the file's structure
 };
 
 Choice Refused(std::string reason, int64_t fileBytes = 0) {
@@ -94,8 +96,9 @@ Choice Choose(int fd) {
         }
     }
     BufferedFile file(fd, choice.fileBytes);
-    if (WalkVerdict verdict = CostlyContent(choice.format, file); !verdict.refusal.empty()) {
-        return Refused(std::move(verdict.refusal), choice.fileBytes);
+    choice.verdict = CostlyContent(choice.format, file);
+    if (!choice.verdict.refusal.empty()) {
+        return Refused(std::move(choice.verdict.refusal), choice.fileBytes);
     }
     return choice;
 }
@@ -116,6 +119,16 @@ std::unique_ptr<QIODevice> QtDevice(int fd, const Choice& choice) {
     return file;
 }
 
+// The size of the image Qt's reader makes of the file, as the walk over it or else the reader's
+// header tells it; invalid when neither tells.
+QSize QtDecodedSize(QIODevice& device, const Choice& choice) {
+    if (choice.verdict.width > 0 && choice.verdict.height > 0) {
+        return {static_cast<int>(std::min<int64_t>(choice.verdict.width, INT_MAX)),
+                static_cast<int>(std::min<int64_t>(choice.verdict.height, INT_MAX))};
+    }
+    return QtImageSize(device, choice.format);
+}
+
 } // namespace
 
 int OpenImageFile(const std::string& path) {
@@ -129,14 +142,15 @@ ImageFileHeader ReadImageFileHeader(int fd) {
     if (!choice.failure.empty()) {
         header.failure = choice.failure;
     } else if (choice.reader != Choice::Reader::kQt) {
-        header.bytes = choice.tga.PixelCount() * 4;
+        header.costBytes = DecodeCostBytes(choice.tga.PixelCount() * 4, choice.verdict);
     } else if (const std::unique_ptr<QIODevice> device = QtDevice(fd, choice); !device) {
         header.failure = SystemError();
-    } else if (const QSize size = QtImageSize(*device, choice.format); size.isValid()) {
+    } else if (const QSize size = QtDecodedSize(*device, choice); size.isValid()) {
         if (!TextureSizeAllowed(size.width(), size.height())) {
             header.failure = TooLargeImage().failure;
         } else {
-            header.bytes = int64_t{size.width()} * size.height() * 4;
+            header.costBytes =
+                DecodeCostBytes(int64_t{size.width()} * size.height() * 4, choice.verdict);
         }
     }
     return header;
@@ -152,9 +166,17 @@ DecodedImage DecodeImageFile(int fd, int64_t mostBytes) {
         if (!device) {
             return DecodeFailure(SystemError());
         }
+        if (const QSize size = QtDecodedSize(*device, choice);
+            size.isValid() && DecodeCostBytes(int64_t{size.width()} * size.height() * 4,
+                                              choice.verdict) > mostBytes) {
+            return TooLargeImage();
+        }
+        if (!device->seek(0)) {
+            return DecodeFailure(SystemError());
+        }
         return ReadQtImage(*device, choice.format, mostBytes);
     }
-    if (choice.tga.PixelCount() * 4 > mostBytes) {
+    if (DecodeCostBytes(choice.tga.PixelCount() * 4, choice.verdict) > mostBytes) {
         return TooLargeImage();
     }
     return choice.reader == Choice::Reader::kPlainTga

@@ -13,11 +13,12 @@ namespace quorvane {
 // or -1 when the file cannot be opened.
 int OpenImageFile(const std::string& path);
 
-// What the header of an image file says before a pixel is decoded: the bytes its image decodes
-// to (four a pixel), or -1 when the header does not tell; or the reason it cannot be decoded.
-// With the size of the file, when it is a regular file.
+// What the header of an image file and the walk over its structure say before a pixel is
+// decoded: what decoding it costs in all (DecodeCostBytes: its image at four bytes a pixel and
+// what the decoder takes beyond), or -1 when the header does not tell the image's size; or the
+// reason it cannot be decoded. With the size of the file, when it is a regular file.
 struct ImageFileHeader {
-    int64_t bytes = -1;
+    int64_t costBytes = -1;
     std::string failure;
     int64_t fileBytes = 0;
 };
@@ -34,9 +35,9 @@ ImageFileHeader ReadImageFileHeader(int fd);
 // - anything that one of Qt's installed image readers recognises by its content (TIFF and WebP
 //   among them) through that reader.
 // Only a regular file is read. Every format stops at the texture limits (texture_limits.h) and
-// at mostBytes decoded, before decoding when the header tells the size; a JPEG file of more than
-// kMaxJpegScans scans is refused before it is decoded, and a PNG file is decoded without its
-// text. Returns the pixels, or the reason there are none.
+// at a cost of mostBytes (DecodeCostBytes), before decoding when the header tells the size; a JPEG
+// file of more than kMaxJpegScans scans is refused before it is decoded, and a PNG file is decoded
+// without its text. Returns the pixels, or the reason there are none.
 DecodedImage DecodeImageFile(int fd, int64_t mostBytes = kMaxTextureBytes);
 
 } // namespace quorvane
