@@ -2,6 +2,8 @@
 
 // The start of every test program that shows windows or renders.
 
+#include "test_home.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <cstdlib>
@@ -48,9 +50,10 @@ inline ChildRun RunSelfWithoutDisplay(const QString& variable, const QString& va
 }
 
 // Runs the program's tests inside an application of type App: QGuiApplication, or
-// QApplication where there are widgets.
+// QApplication where there are widgets. The application lives in a home of its own.
 template <class App> int RunTestsIn(int argc, char** argv) {
     UseOffscreenWithoutDisplay();
+    const TestHome home;
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include "import/3ds/model_3ds.h"
 #include "platform/image/tga_file.h"
 #include "platform/render/scene_view.h"
+#include "saved_images.h"
 #include "temp_folder.h"
 
 #include <QComboBox>
@@ -235,40 +236,16 @@ TEST_F(Orientation, EveryTextureRowOrderShowsUprightInTheViewAndThePreview) {
 TEST_F(Orientation, EveryImageOfEverySavedFileIsUprightAsInTheView) {
     LoadMarkedModel(kTextureFiles[0]);
     ASSERT_EQ(Misplaced(Form->View->grabFramebuffer()), "") << "the view";
-    struct Saved {
-        int format;
-        std::string name;
-        // A shell command that writes the images of the file named after it as PNG files into
-        // the folder {out} stands for.
-        std::string decode;
-        std::vector<int> sizes;
-    };
-    const Saved saves[] = {
-        {0, "icon.icns", "icns2png -x -o {out}", {16, 32, 48, 128, 256}},
-        {1, "icon.ico", "icotool -x -o {out}", {16, 32, 48, 64, 128, 256}},
-        {2,
-         "icon.png",
-         "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-         "Image.open(sys.argv[2]).convert('RGBA').save(sys.argv[1] + '/icon.png')\" {out}",
-         {256}},
-    };
-    for (const Saved& saved : saves) {
+    for (const SavedFormat& saved : SavedFormats()) {
         SCOPED_TRACE(saved.name);
         const fs::path file = SaveThroughDialog(saved.format, temporary_ / saved.name);
         ASSERT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
-        const fs::path out = temporary_ / (saved.name + "-decoded");
-        fs::create_directory(out);
-        std::string command = saved.decode;
-        command.replace(command.find("{out}"), 5, Quoted(out));
-        const ToolResult run = RunTool(command + " " + Quoted(file));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
         std::vector<int> sizes;
-        for (const std::string& name : FolderContents(out)) {
-            const QImage image(QString::fromStdString((out / name).string()));
+        for (const QImage& image :
+             DecodedImages(saved, file, temporary_ / (saved.name + "-decoded"))) {
             sizes.push_back(image.width());
-            EXPECT_EQ(Misplaced(image), "") << name;
+            EXPECT_EQ(Misplaced(image), "") << image.width();
         }
-        std::sort(sizes.begin(), sizes.end());
         EXPECT_EQ(sizes, saved.sizes);
     }
 }

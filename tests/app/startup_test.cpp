@@ -5,6 +5,7 @@
 #include "app/widgets/list_box.h"
 #include "app/widgets/track_bar.h"
 #include "app_fixture.h"
+#include "cube_box.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/round_cube.h"
@@ -17,27 +18,6 @@
 
 namespace quorvane::test {
 namespace {
-
-struct TBox {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-};
-
-// The bounding box of the pixels whose alpha is at least minAlpha.
-TBox OpaqueBox(const TvxBitmap& bitmap, int minAlpha) {
-    TBox box;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint8_t* row = bitmap.ScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            if (row[4 * x + 3] >= minAlpha) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-        }
-    }
-    return box;
-}
 
 TPixel At(const TvxBitmap& bitmap, int x, int y) {
     const uint8_t* p = bitmap.ScanLine(y) + 4 * x;
@@ -116,6 +96,19 @@ TEST_F(StartupTest, PreviewsHoldTheCubeOverItsShadow) {
     EXPECT_GT(right.a, 0);
     EXPECT_LT(right.a, 255);
     EXPECT_LT(right.r, 40); // black shadow, premultiplied
+}
+
+// The cube in each preview is as large as the view says it should be (cube_box.h), not merely
+// there.
+TEST_F(StartupTest, PreviewsHoldTheCubeTwiceAsLargeAsTheViewDoes) {
+    const TViewedModel viewed = ModelInTheViewAtTwiceItsSize(*Form);
+    ASSERT_FALSE(viewed.box.Empty());
+    const std::pair<TvxImage*, int> previews[] = {{Form->image256, 256}, {Form->image128, 128},
+                                                  {Form->image64, 64},   {Form->image48, 48},
+                                                  {Form->image32, 32},   {Form->image16, 16}};
+    for (const auto& [image, size] : previews) {
+        EXPECT_EQ(WrongSize(OpaqueBox(image->Bitmap()), size, viewed), "") << size;
+    }
 }
 
 TEST_F(StartupTest, ShadowShiftsTheModelByFourPixels) {
