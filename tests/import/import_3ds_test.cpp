@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace quorvane::test {
 namespace {
@@ -359,23 +361,34 @@ TEST(Import3DS, IndicesGoBeyond16Bits) {
 
 TEST(Import3DS, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
     const MeshDescription good = BoxTriangle("good", {0, 0, 0}, {1, 1, 1});
-    MeshDescription badIndex = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
-    badIndex.faces.push_back({0, 4, 1, 0}); // four vertices: 0 .. 3
     MeshDescription badColour = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1});
     badColour.material = "nan";
     const MaterialDescription nan{"nan", {std::numeric_limits<float>::quiet_NaN(), 0, 0}, ""};
     const ChunkWriter complete = Model3DS({good, good});
     struct Case {
-        const char* name;
+        std::string name;
         ChunkWriter file;
         std::string error;
         const char* errorClass; // part of the mangled class name
     };
-    const Case cases[] = {
-        {"face naming a missing vertex", Model3DS({good, badIndex}), kInvalidChunk, "E3DSError"},
+    std::vector<Case> cases = {
         {"diffuse colour that is not a number", Model3DS({good, badColour}, {nan}),
          "Invalid floating point operation", "Exception"},
     };
+    // Each corner of a face naming a vertex that is not there: the first beyond the four, and
+    // the last a face can name.
+    const char* const corners[] = {"first", "second", "third"};
+    for (size_t corner = 0; corner < 3; ++corner) {
+        for (const uint16_t vertex : {4, 65535}) {
+            MeshDescription bad = BoxTriangle("bad", {0, 0, 0}, {1, 1, 1}); // vertices 0 .. 3
+            std::array<uint16_t, 4> face = {0, 1, 2, 0};
+            face[corner] = vertex;
+            bad.faces.push_back(face);
+            cases.push_back(
+                {std::string(corners[corner]) + " corner naming vertex " + std::to_string(vertex),
+                 Model3DS({good, bad}), kInvalidChunk, "E3DSError"});
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportScene s;
@@ -405,6 +418,83 @@ TEST(Import3DS, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
         EXPECT_EQ(MessageOf([&] { Import3DSModel("model.3ds", s.bitmaps, cut, s.node, nullptr); }),
                   "Stream read error");
         EXPECT_EQ(s.node->ChildrenCount(), 0);
+        s.ExpectFrameClosed();
+    }
+}
+
+// The indices of a 3DS file that the import does not follow: the face numbers of a material
+// group (the mesh takes the first group's material whole), texture vertices and smoothing masks
+// beyond the vertices and faces they go with (they are matched by position), and a keyframer
+// node's parent. One beyond its array changes nothing of the mesh. Fewer texture vertices or
+// masks than vertices or faces are in TextureCoordinatesTurnTheVerticalAxisOver and
+// SplitsVerticesBySmoothingGroups.
+TEST(Import3DS, IndicesTheImportDoesNotFollowMayNameAnything) {
+    const MaterialDescription paint{"Paint", {0.2f, 0.4f, 0.6f}, ""};
+    const MeshDescription triangle = BoxTriangle("m", {0, 0, 0}, {1, 1, 1});
+    using Write = std::function<void(ChunkWriter&)>;
+    // The triangle in Paint: under its N_TRI_OBJECT the points and then mesh, after MDATA more.
+    const auto model = [&](const Write& mesh, const Write& more) {
+        ChunkWriter w;
+        w.Begin(M3DMAGIC).Begin(MDATA);
+        WriteMaterial(w, paint);
+        w.Named(NAMED_OBJECT, triangle.name).Begin(N_TRI_OBJECT).Points(triangle.points);
+        mesh(w);
+        w.End().End().End(); // N_TRI_OBJECT, NAMED_OBJECT, MDATA
+        more(w);
+        return w.End();
+    };
+    const Write faces = [&](ChunkWriter& w) {
+        w.BeginFaces(triangle.faces).MatGroup("Paint", {0}).End();
+    };
+    const Write nothing = [](ChunkWriter&) {};
+    struct Case {
+        const char* name;
+        ChunkWriter file;
+    };
+    const Case cases[] = {
+        {"material group naming faces beyond the one there is",
+         model(
+             [&](ChunkWriter& w) {
+                 w.BeginFaces(triangle.faces).MatGroup("Paint", {1, 65535}).End();
+             },
+             nothing)},
+        {"more texture vertices than vertices",
+         model(
+             [&](ChunkWriter& w) {
+                 w.TexVerts({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 1}, {1, 1}});
+                 faces(w);
+             },
+             nothing)},
+        {"more smoothing masks than faces",
+         model(
+             [&](ChunkWriter& w) {
+                 w.BeginFaces(triangle.faces).MatGroup("Paint", {0}).SmoothGroups({1, 2, 4, 8});
+                 w.End();
+             },
+             nothing)},
+        {"keyframer node naming a parent that is not there",
+         model(faces,
+               [](ChunkWriter& w) {
+                   w.Begin(KFDATA).Begin(OBJECT_NODE_TAG).Begin(NODE_ID).I16(0).End();
+                   w.Begin(NODE_HDR).Str("m").U16(0).U16(0).I16(7).End().End().End();
+               })},
+    };
+    ImportScene reference;
+    Import(reference, model(faces, nothing));
+    const TdxMeshData& expected = reference.Mesh(0).Data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportScene s;
+        Import(s, c.file);
+        ASSERT_EQ(s.node->ChildrenCount(), 1);
+        EXPECT_EQ(s.Mesh(0).Material().DiffuseColor(), 0xFF336699u);
+        const TdxMeshData& data = s.Mesh(0).Data();
+        EXPECT_EQ(data.Indices(), expected.Indices());
+        ASSERT_EQ(data.Vertices().size(), expected.Vertices().size());
+        for (size_t i = 0; i < data.Vertices().size(); ++i) {
+            ExpectNear3(PositionOf(data.Vertices()[i]), PositionOf(expected.Vertices()[i]));
+            ExpectNear3(NormalOf(data.Vertices()[i]), NormalOf(expected.Vertices()[i]));
+        }
         s.ExpectFrameClosed();
     }
 }

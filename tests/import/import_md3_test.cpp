@@ -6,6 +6,7 @@
 #include "import/md3/normal.h"
 #include "scene_fixture.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quorvane::test {
 namespace {
@@ -290,26 +292,34 @@ TEST(ImportMD3, StoresIndicesBeyond16BitsWhole) {
 TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
     const std::string badIndex = "Invalid MD3 file: a triangle names a vertex that does not exist.";
     struct Case {
-        const char* name;
-        int32_t index; // the second surface's triangle corner; 0 keeps it sound
-        size_t field;  // a header field to patch, or 0
+        std::string name;
+        std::array<int32_t, 3> triangle; // the second surface's, over its three vertices
+        size_t field;                    // a header field to patch, or 0
         int32_t value;
         std::string error;
         int meshes;
     };
-    const Case cases[] = {
-        {"index equal to the vertex count", 3, 0, 0, badIndex, 1},
-        {"negative index", -1, 0, 0, badIndex, 1},
-        {"index far beyond", 1 << 30, 0, 0, badIndex, 1},
-        {"negative surface count", 0, kMd3NumSurfaces, -1, "Range check error", 0},
+    std::vector<Case> cases = {
+        {"negative surface count", {0, 1, 2}, kMd3NumSurfaces, -1, "Range check error", 0},
     };
+    // Each corner naming a vertex that is not there: the vertex count, below zero, far beyond.
+    const char* const corners[] = {"first", "second", "third"};
+    for (size_t corner = 0; corner < 3; ++corner) {
+        for (const int32_t index : {3, -1, 1 << 30}) {
+            std::array<int32_t, 3> triangle = {0, 1, 2};
+            triangle[corner] = index;
+            cases.push_back(
+                {std::string(corners[corner]) + " corner naming vertex " + std::to_string(index),
+                 triangle, 0, 0, badIndex, 1});
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportScene s;
         (new TdxMesh(&s.form))->SetParent(s.node);
         Md3Writer w;
         AddTriangle(w, "good");
-        AddTriangle(w, "bad").triangles = {{0, c.index, 2}};
+        AddTriangle(w, "bad").triangles = {c.triangle};
         std::vector<uint8_t> bytes = w.Bytes();
         if (c.field) {
             Md3Writer::Patch(bytes, c.field, c.value);
@@ -321,6 +331,76 @@ TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
             ExpectNear3(SizeOf(*s.node), {1, 0.5f, 0.001f}); // pass 1 was reached
         }
         s.ExpectFrameClosed();
+    }
+}
+
+// A surface's offsets may point anywhere: what lies outside the file reads as zero, and what the
+// triangles read elsewhere in the file is checked as any triangle is.
+TEST(ImportMD3, SurfaceOffsetsAnywhereReadWhatLiesThere) {
+    const std::string badIndex = "Invalid MD3 file: a triangle names a vertex that does not exist.";
+    struct Case {
+        const char* name;
+        size_t surface; // whose field is patched
+        size_t field;
+        int32_t value;
+        std::string error;
+        // The second mesh's indices and its first texture coordinate, when the import succeeds.
+        std::vector<uint32_t> indices;
+        float s;
+    };
+    const Case cases[] = {
+        {"triangles beyond the end of the file",
+         1,
+         kSurfOfsTriangles,
+         1 << 20,
+         "",
+         {0, 0, 0},
+         0.5f},
+        {"triangles before the start of the file",
+         1,
+         kSurfOfsTriangles,
+         -100000,
+         "",
+         {0, 0, 0},
+         0.5f},
+        {"triangles in the surface's own header", 1, kSurfOfsTriangles, 0, badIndex, {}, 0},
+        {"texture coordinates beyond the end of the file",
+         1,
+         kSurfOfsST,
+         1 << 20,
+         "",
+         {0, 1, 2},
+         0},
+        {"vertices before the start of the file",
+         1,
+         kSurfOfsXYZNormal,
+         -100000,
+         "",
+         {0, 1, 2},
+         0.5f},
+        {"the next surface before the start of the file", 0, kSurfOfsEnd, -100000, "", {}, 0},
+        {"the next surface beyond the end of the file", 0, kSurfOfsEnd, 1 << 20, "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Md3Writer w;
+        AddTriangle(w, "first").texCoords = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        AddTriangle(w, "second").texCoords = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        std::vector<uint8_t> bytes = w.Bytes();
+        Md3Writer::Patch(bytes, w.SurfaceStart(c.surface) + c.field, c.value);
+        ImportScene s;
+        EXPECT_EQ(MessageOf([&] { Import(s, bytes); }), c.error);
+        s.ExpectFrameClosed();
+        if (!c.error.empty()) {
+            EXPECT_EQ(s.node->ChildrenCount(), 1);
+            continue;
+        }
+        ASSERT_EQ(s.node->ChildrenCount(), 2);
+        const TdxMeshData& second = s.Mesh(1).Data();
+        EXPECT_EQ(second.Indices(), c.indices);
+        if (!second.Vertices().empty()) {
+            EXPECT_EQ(second.Vertices()[0].tu, c.s);
+        }
     }
 }
 
