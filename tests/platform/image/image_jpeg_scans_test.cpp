@@ -68,7 +68,8 @@ protected:
 };
 
 // Scan data holds each restart marker, 0xFF then 0xD0 to 0xD7, and goes on after it: none of them
-// ends the scan, so the scan after it is counted.
+// ends the scan, so the scan after it is counted. Between segments, each stands alone, without a
+// length.
 TEST_F(JpegScansTest, RestartMarkersDoNotEndAScan) {
     const std::string start = test::CutJpeg(16, 16);
     const std::string secondScan = test::GreyScanHeader(0, 63);
@@ -76,6 +77,9 @@ TEST_F(JpegScansTest, RestartMarkersDoNotEndAScan) {
         SCOPED_TRACE(testing::Message() << "RST" << marker - 0xD0);
         const std::string data = {'\x12', '\xFF', static_cast<char>(marker), '\x34', '\x56'};
         EXPECT_EQ(WalkOf(start + data + secondScan + data + "\xFF\xD9").scans, 2);
+        const std::string alone = {'\xFF', static_cast<char>(marker)};
+        EXPECT_EQ(WalkOf(start.substr(0, 2) + alone + start.substr(2) + data + "\xFF\xD9").scans,
+                  1);
     }
 }
 

@@ -208,6 +208,9 @@ TEST_F(TiffDirectory, ShapesAreCountedAtTheirCost) {
     deflateStrip.rowsPerStrip = 1024; // beyond the image: the decoder stops at its last row
     TiffLayout deflateStrips{64, 16, GreyTags(8), zeros, test::SharedPlaces(4, zeros.size())};
     deflateStrips.rowsPerStrip = 4;
+    // Strips of 5 rows: the last holds one row of the image, and the decoder decodes that one.
+    TiffLayout cutStrips{64, 16, GreyTags(8), zeros, test::SharedPlaces(4, zeros.size())};
+    cutStrips.rowsPerStrip = 5;
     // The same tiles as progressive JPEG of 10 scans of 16 x 64 pixels, 2 x 8 blocks; and four
     // copies of it, one a tile.
     const std::string jpeg = JpegTile(16, 64, 10);
@@ -245,6 +248,7 @@ TEST_F(TiffDirectory, ShapesAreCountedAtTheirCost) {
         {"deflate tiles beyond the image", deflateTiles, image + 16 * 1024, 4 * 16 * 1024 - image},
         {"a deflate strip beyond the image", deflateStrip, image + image, 0},
         {"deflate strips", deflateStrips, image + 64 * 4, 0},
+        {"deflate strips, the last cut by the image", cutStrips, image + 64 * 5, 0},
         {"JPEG tiles taking the same bytes", jpegTiles, image + 16 * 64 + tileBlocks * 128,
          4 * 16 * 64 - image + 4 * 9 * tileBlocks * 64},
         {"JPEG tiles, a copy each", jpegCopies, image + 16 * 64 + tileBlocks * 128,
@@ -366,12 +370,8 @@ TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
 // own. The walk never reads beyond the first directory.
 TEST_F(TiffDirectory, WhatTheWalkCannotReadIsLeftToTheDecoder) {
     TiffImage plain{4, 4, TiffSampleTags(1, 8), std::string(16, '\0')};
-    TiffImage manyTags = plain;
-    for (int i = 0; i < 257 - 9; ++i) {
-        manyTags.tags.push_back({40000 + i, test::kTiffByte, {1}});
-    }
-    const std::string whole = test::TiffFile(manyTags);
-    ASSERT_EQ(RefusalOf(whole), "more tags than an image needs");
+    const std::string whole = test::TiffFile(TiffImage{4, 4, TiffSampleTags(1, 8, 6), plain.strip});
+    ASSERT_EQ(RefusalOf(whole), "a compression not read here");
     // The directory ends 4 bytes (the next one's offset) before the file.
     const size_t directoryEnd = whole.size() - 4;
     for (size_t size = 0; size < directoryEnd; ++size) {
