@@ -14,6 +14,7 @@
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/tiff_files.h"
 #include "platform/image/tiff_segments.h"
+#include "platform/image/tiff_webp_size.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -363,6 +364,46 @@ TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
         const std::string path = Write("refused.tif", test::TiffFile(refused));
         TdxBitmap bitmap;
         EXPECT_EQ(LoadError(path, bitmap), Refused(path, compression));
+    }
+}
+
+// The size a WebP strip or tile declares, from the header of its first chunk: lossy (whose width
+// and height carry two bits of scaling above their 14), lossless, or extended (the canvas).
+TEST_F(TiffDirectory, WebpDataDeclaresItsSize) {
+    const auto riff = [](const std::string& fourcc, const std::string& data) {
+        std::string bytes = "RIFF";
+        test::PutValue(bytes, 4 + 8 + data.size(), 4, false);
+        bytes += "WEBP" + fourcc;
+        test::PutValue(bytes, data.size(), 4, false);
+        return bytes + data + std::string(16, '\0');
+    };
+    std::string lossy = std::string("\x10\x02\x00\x9D\x01\x2A", 6);
+    test::PutValue(lossy, 0xC000 | 640, 2, false);
+    test::PutValue(lossy, 0x4000 | 100, 2, false);
+    std::string extended = std::string(4, '\0');
+    test::PutValue(extended, 16383 - 1, 3, false);
+    test::PutValue(extended, 70000 - 1, 3, false);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int64_t width;
+        int64_t height;
+    };
+    const std::vector<Case> cases = {
+        {"lossy", riff("VP8 ", lossy), 640, 100},
+        {"lossless", WebpSegment(1000, 16384).substr(0, 33), 1000, 16384},
+        {"extended", riff("VP8X", extended), 16383, 70000},
+        {"another chunk", riff("ALPH", lossy), 0, 0},
+        {"no RIFF", "RIFX" + riff("VP8 ", lossy).substr(4), 0, 0},
+        {"cut in its header", riff("VP8 ", lossy).substr(0, 29), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WebpSize size = WalkOver("webp.bin", "pad" + c.bytes, [&](BufferedFile& file) {
+            return DeclaredWebpSize(file, 3, int64_t(3 + c.bytes.size()));
+        });
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
     }
 }
 
