@@ -34,6 +34,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/image/costly_images.h"
+#include "platform/image/tiff_files.h"
 #include "platform/streams.h"
 #include "temp_folder.h"
 
@@ -393,6 +394,8 @@ int Main(int argc, char** argv) {
         {"png-77kb-79mb-of-text", test::TextPng(10, 7'900'000)},
         {"png-385kb-395mb-of-text", test::TextPng(50, 7'900'000)},
         {"jpeg-cut-after-scan-header", test::CutJpeg(5700, 5700)},
+        {"tiff-9kb-jpeg-tiles-of-99-scans", test::JpegTilesTiff()},
+        {"tiff-41kb-deflate-tiles-beyond-the-image", test::DeflateTilesTiff()},
     };
     for (const auto& [kind, bytes] : replacements) {
         const std::string name = "gl-14c.3ds-" + kind;
@@ -406,6 +409,8 @@ int Main(int argc, char** argv) {
         {"64-one-bit-pngs", 64, [](size_t i) { return test::OneBitPng(5792 - int(i), 5792); }, 2000,
          1024},
         {"24-genuine-2048-jpegs", 24, [&](size_t) { return genuine; }, 0, 0},
+        {"16-jpeg-tile-tiffs", 16, [](size_t) { return test::JpegTilesTiff(); }, 2000, 1024},
+        {"4-deflate-tile-tiffs", 4, [](size_t) { return test::DeflateTilesTiff(); }, 2000, 1024},
     };
     for (const ManyMaps& many : manyMaps) {
         const std::string name = "generated.3ds-" + many.name;

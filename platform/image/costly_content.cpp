@@ -4,8 +4,7 @@
 #include "platform/image/gif_frames.h"
 #include "platform/image/icon_entries.h"
 #include "platform/image/jpeg_scans.h"
-#include "platform/image/texture_limits.h"
-#include "platform/image/tiff_directory.h"
+#include "platform/image/tiff_segments.h"
 #include "platform/image/webp_chunks.h"
 
 namespace quorvane {
@@ -13,16 +12,8 @@ namespace quorvane {
 namespace {
 
 std::string Refusal(const QByteArray& format, BufferedFile& file) {
-    if (format == "jpeg") {
-        return CountJpegScans(file, kMaxJpegScans) > kMaxJpegScans
-                   ? "more scans than an image needs"
-                   : "";
-    }
     if (format == "gif") {
         return GifRefusal(file);
-    }
-    if (format == "tiff") {
-        return TiffRefusal(file);
     }
     if (format == "webp") {
         return WebpRefusal(file);
@@ -45,6 +36,12 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
 } // namespace
 
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
+    if (format == "jpeg") {
+        return JpegVerdict(file);
+    }
+    if (format == "tiff") {
+        return TiffVerdict(file);
+    }
     return Refuse(Refusal(format, file));
 }
 

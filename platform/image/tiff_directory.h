@@ -1,32 +1,67 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
 class BufferedFile;
 
-// Why the TIFF file would cost far more to decode than it holds, or empty when it may be decoded.
-// Only the first directory is read (the image the decoder reads), from the classic header in
-// either byte order; the decoder reads BigTIFF files too, but texture maps are classic TIFF, and
-// a BigTIFF file is refused. The directory is refused for:
-// - more than 256 entries: the decoder's work grows with the square of the count of tags it
-//   does not know (4000 of them take a third of a second), while the directory of an image
-//   holds a few dozen (ImageMagick writes about 20, private tags of other programs add a few);
-// - a compression other than none (1), CCITT RLE (2), fax group 3 (3) and 4 (4), LZW (5), JPEG
-//   (7), deflate (8 and 32946) and PackBits (32773): these decode to no more than the strip or
-//   tile they fill (the JPEG decoder refuses a stream larger than its strip and more than 100
-//   scans), while others decode what their own data declares (JBIG, WebP) and some have not
-//   been looked at (LZMA, Zstandard, JPEG 2000, old-style JPEG, and more);
-// - a BitsPerSample above 16: the decoder reads 32-bit float samples into 16 bytes a pixel,
-//   four times the texture, and no texture needs more than 16 bits a sample;
-// - more than 64 bits a pixel (SamplesPerPixel times BitsPerSample): the decoder holds a strip
-//   at the file's own depth beside the image, so that 65535 samples a pixel take gigabytes for
-//   a row of kilobytes, while 64 bits (RGBA at 16 bits, eight samples of 8 bits) keep the
-//   decode within three times the texture.
-// A tag that is missing takes its default (no compression, 1 sample of 1 bit), and one given
-// more than once is checked each time. A directory the walk cannot read (out of the file, cut
-// short, a value of a type other than an integer) is left to the decoder, which refuses it too.
-std::string TiffRefusal(BufferedFile& file);
+// Fields in the byte order a TIFF file's header gives.
+struct TiffByteOrder {
+    bool bigEndian = false;
+
+    // The unsigned value of the bytes (at most 8) at p.
+    uint64_t Unsigned(const uint8_t* p, int bytes) const;
+};
+
+// Where the values of an array field lie: the offsets or the byte counts of the strips or tiles.
+struct TiffArray {
+    int64_t at = 0;
+    uint64_t count = 0;
+    int valueBytes = 0; // 0 for a field the directory does not hold as integers
+};
+
+// The fields of a TIFF file's first directory (the image the decoder reads) that say what its
+// decode costs, each as the file gives it or at its default.
+struct TiffDirectory {
+    // Why the file is refused: what no encoder writes, or a compression the decoder lacks.
+    std::string refusal;
+    // Whether the walk read the directory; one it cannot read (out of the file, cut short) is
+    // left to the decoder, which refuses it too.
+    bool read = false;
+    TiffByteOrder order;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t bitsPerSample = 1;
+    uint64_t samplesPerPixel = 1;
+    uint64_t sampleFormat = 1; // 1 unsigned, 2 signed, 3 floating point
+    uint64_t compression = 1;
+    uint64_t photometric = 1;
+    uint64_t planarConfiguration = 1; // 1 contiguous, 2 one plane a sample
+    uint64_t rowsPerStrip = 0xFFFFFFFF;
+    uint64_t tileWidth = 0; // 0 x 0 for an image in strips
+    uint64_t tileLength = 0;
+    TiffArray offsets; // of the strips, or of the tiles
+    TiffArray byteCounts;
+    bool Tiled() const { return tileWidth > 0 || tileLength > 0; }
+};
+
+// Reads the first directory of the TIFF file, classic or BigTIFF, in either byte order. Refuses
+// a directory of more than kMaxTiffEntries entries (the decoder's work grows with the square of
+// the count of tags it does not know, 4000 of them take a third of a second, while encoders write
+// a few dozen) and a compression the decoder is not built with. Of a tag given more than once,
+// the first is taken, as the decoder does.
+TiffDirectory ReadTiffDirectory(BufferedFile& file);
+
+// The most entries a first directory may have.
+constexpr int kMaxTiffEntries = 256;
+
+// Reads the values first to first + count - 1 of the array into out (as many as the array and
+// the file hold of them); the file's bytes are read once, in order.
+void ReadTiffArray(BufferedFile& file, const TiffByteOrder& order, const TiffArray& array,
+                   uint64_t first, size_t count, std::vector<uint64_t>& out);
 
 } // namespace quorvane

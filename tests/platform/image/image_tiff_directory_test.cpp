@@ -1,16 +1,23 @@
-// TIFF files: real ones as encoders write them (every compression the walk lets through, 16-bit
-// samples, alpha, big-endian, tiles) still load, while a first directory that would cost the
-// decoder far more than the file holds is refused before decoding: more tags than an image
-// needs, a compression that decodes what its own data declares, samples of more than 16 bits,
-// more than 64 bits a pixel, and BigTIFF. A directory the walk cannot read is left to the
-// decoder.
+// TIFF files: every compression and sample format the decoder reads, as the encoders in use write
+// them (BigTIFF, floating-point samples, tiles, LZMA and Zstandard among them), loads with the
+// decoder's own pixels. What a file costs is counted from its first directory and its strips or
+// tiles: the decoder's image where it is deeper than the texture, its strip or tile buffer, the
+// area of tiles beyond the image's, the scans of JPEG tiles and the size JBIG and WebP data
+// declare, tiles that share their bytes counted for each. Refused before decoding: more tags than
+// an image needs, a compression the decoder lacks, a JPEG tile of more scans than an image needs,
+// JPEG tiles that overlap. A directory the walk cannot read is left to the decoder.
 #include "platform/dx/bitmap.h"
+#include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_images.h"
+#include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
-#include "platform/image/tiff_directory.h"
 #include "platform/image/tiff_files.h"
+#include "platform/image/tiff_segments.h"
+#include "platform/image/tiff_webp_size.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,77 +28,284 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::SharedTiles;
 using test::TiffEntry;
 using test::TiffImage;
+using test::TiffLayout;
 using test::TiffSampleTags;
 
 using test::kModelFiles;
 using test::PixelsOf;
 using test::Quoted;
 
+// The pixels Qt's reader makes of the file by itself, as straight RGBA.
+std::vector<uint8_t> QtPixels(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    QImage image = reader.read().convertToFormat(QImage::Format_RGBA8888);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* row = image.constScanLine(y);
+        pixels.insert(pixels.end(), row, row + size_t(image.width()) * 4);
+    }
+    return pixels;
+}
+
+// A grey progressive JPEG of width x height of scans scans, the tile or strip of a TIFF file.
+std::string JpegTile(int width, int height, int scans) {
+    return test::ManyScanJpeg(width, height, scans - 1);
+}
+
+// The header of JBIG data of a plane of width x height, and a little of its data.
+std::string JbigSegment(uint32_t width, uint32_t height) {
+    std::string bytes = {0, 0, 1, 0};
+    test::PutU32BE(bytes, width);
+    test::PutU32BE(bytes, height);
+    test::PutU32BE(bytes, 128); // rows a stripe
+    return bytes + std::string("\x00\x00\x03\x00\x12\x34", 6);
+}
+
+// A lossless WebP stream declaring width x height, with a little of its data.
+std::string WebpSegment(uint32_t width, uint32_t height) {
+    std::string chunk = {'\x2F'};
+    test::PutValue(chunk, (width - 1) | (height - 1) << 14, 4, false);
+    chunk += std::string(8, '\0');
+    std::string bytes = "RIFF";
+    test::PutValue(bytes, 4 + 8 + chunk.size(), 4, false);
+    bytes += "WEBPVP8L";
+    test::PutValue(bytes, chunk.size(), 4, false);
+    return bytes + chunk;
+}
+
+// The tags of a grey image of 8 bits of the compression.
+std::vector<TiffEntry> GreyTags(int compression) {
+    return TiffSampleTags(1, 8, compression);
+}
+
 class TiffDirectory : public test::ImageFileTest {
 protected:
-    // What TiffRefusal says of the bytes.
-    std::string RefusalOf(const std::string& bytes) {
-        return WalkOver("walk.tif", bytes, &TiffRefusal);
+    WalkVerdict VerdictOf(const std::string& bytes) {
+        return WalkOver("walk.tif", bytes, [](BufferedFile& file) { return TiffVerdict(file); });
+    }
+    std::string RefusalOf(const std::string& bytes) { return VerdictOf(bytes).refusal; }
+
+    // The cost ReadImageFileHeader tells of the file at path.
+    static int64_t CostOf(const std::string& path) {
+        const FileDescriptor fd(OpenImageFile(path));
+        return ReadImageFileHeader(fd.Get()).costBytes;
     }
 };
 
-// Every compression the walk lets through, as an encoder writes it, and the layouts real files
-// take; the lossless ones give the pixels of the file they were made from.
+// Every compression the decoder is built with and the layouts and sample formats encoders write,
+// each loading with the pixels Qt's reader makes of it; the lossless ones with the pixels of the
+// file they were made from.
 TEST_F(TiffDirectory, RealFilesLoad) {
     const fs::path faerie = kModelFiles / "MD2/faerie2.bmp";
     const fs::path arrow = kModelFiles / "glTF2/textureTransform/Arrow.png";
+    Shell("convert " + Quoted(faerie) + " -type TrueColor rgb.tif");
+    Shell("convert " + Quoted(faerie) + " -type TrueColor -resize 512x512! rgb512.tif");
+    Shell("convert " + Quoted(faerie) + " -type TrueColor -resize 512x512! rgb512.bmp");
+    const std::string rgb = (folder / "rgb.tif").string();
     struct Case {
         std::string name;
-        fs::path source;
-        std::string options; // of convert, making the file from the source
-        bool samePixels;     // as the source
+        std::string command; // making the file
+        std::string same;    // a file of the same pixels, or ""
         int width;
         int height;
     };
+    const auto convert = [&](const fs::path& source, const std::string& options,
+                             const std::string& name) {
+        return "convert " + Quoted(source) + " " + options + " " + name;
+    };
+    const auto tiffcp = [](const std::string& options, const std::string& source,
+                           const std::string& name) {
+        return "tiffcp " + options + " " + source + " " + name;
+    };
+    // ImageMagick warns of a tag its TIFF library does not know, and exits with 1.
+    const auto floating = [](int bits, const std::string& name) {
+        return "convert rgb.tif -define quantum:format=floating-point -depth " +
+               std::to_string(bits) + " " + name + " 2>/dev/null; test -s " + name;
+    };
+    const std::string pillow = "/usr/bin/python3 -c \"from PIL import Image; "
+                               "Image.open('rgb.tif').save(";
+    const std::string source = faerie.string();
     const std::vector<Case> cases = {
-        {"none.tif", faerie, "", true, 220, 193},
-        {"deflate.tif", faerie, "-compress zip", true, 220, 193},
-        {"lzw.tif", faerie, "-compress lzw", true, 220, 193},
-        {"packbits.tif", faerie, "-compress rle", true, 220, 193},
-        {"jpeg.tif", faerie, "-compress jpeg", false, 220, 193},
-        {"group4.tif", faerie, "-monochrome -compress group4", false, 220, 193},
-        {"group3.tif", faerie, "-monochrome -compress fax", false, 220, 193},
-        {"rgb16.tif", faerie, "-type TrueColor -depth 16", true, 220, 193},
-        {"big-endian.tif", faerie, "-define tiff:endian=msb", true, 220, 193},
-        {"tiled.tif", faerie, "-define tiff:tile-geometry=64x64", true, 220, 193},
-        {"grey-alpha.tif", arrow, "", true, 128, 128},
-        {"rgba.tif", arrow, "-type TrueColorAlpha", true, 128, 128},
-        {"rgba16.tif", arrow, "-type TrueColorAlpha -depth 16 -compress zip", true, 128, 128},
+        {"none.tif", convert(faerie, "", "none.tif"), source, 220, 193},
+        {"deflate.tif", convert(faerie, "-compress zip", "deflate.tif"), source, 220, 193},
+        {"lzw.tif", convert(faerie, "-compress lzw", "lzw.tif"), source, 220, 193},
+        {"packbits.tif", convert(faerie, "-compress rle", "packbits.tif"), source, 220, 193},
+        {"jpeg.tif", convert(faerie, "-compress jpeg", "jpeg.tif"), "", 220, 193},
+        {"group4.tif", convert(faerie, "-monochrome -compress group4", "group4.tif"), "", 220, 193},
+        {"group3.tif", convert(faerie, "-monochrome -compress fax", "group3.tif"), "", 220, 193},
+        {"rgb16.tif", convert(faerie, "-type TrueColor -depth 16", "rgb16.tif"), source, 220, 193},
+        {"float32.tif", floating(32, "float32.tif"), source, 220, 193},
+        {"float16.tif", floating(16, "float16.tif"), "", 220, 193},
+        {"big-endian.tif", convert(faerie, "-define tiff:endian=msb", "big-endian.tif"), source,
+         220, 193},
+        {"tiled.tif", convert(faerie, "-define tiff:tile-geometry=64x64", "tiled.tif"), source, 220,
+         193},
+        {"grey-alpha.tif", convert(arrow, "", "grey-alpha.tif"), arrow.string(), 128, 128},
+        {"rgba.tif", convert(arrow, "-type TrueColorAlpha", "rgba.tif"), arrow.string(), 128, 128},
+        {"rgba16.tif", convert(arrow, "-type TrueColorAlpha -depth 16 -compress zip", "rgba16.tif"),
+         arrow.string(), 128, 128},
+        {"lzma.tif", tiffcp("-c lzma", rgb, "lzma.tif"), source, 220, 193},
+        {"zstd.tif", tiffcp("-c zstd", rgb, "zstd.tif"), source, 220, 193},
+        {"lerc.tif", tiffcp("-c lerc", rgb, "lerc.tif"), source, 220, 193},
+        {"webp.tif", tiffcp("-c webp", rgb, "webp.tif"), "", 220, 193},
+        {"bigtiff.tif", tiffcp("-8", rgb, "bigtiff.tif"), source, 220, 193},
+        {"strips-of-16.tif", tiffcp("-r 16", rgb, "strips-of-16.tif"), source, 220, 193},
+        {"planes.tif", tiffcp("-p separate", rgb, "planes.tif"), source, 220, 193},
+        {"jpeg-strips.tif", tiffcp("-c jpeg -r 16", rgb, "jpeg-strips.tif"), "", 220, 193},
+        {"tiles-256.tif", tiffcp("-t", "rgb512.tif", "tiles-256.tif"),
+         (folder / "rgb512.bmp").string(), 512, 512},
+        {"jpeg-tiles.tif", tiffcp("-t -c jpeg", "rgb512.tif", "jpeg-tiles.tif"), "", 512, 512},
+        {"planes-in-tiles.tif", tiffcp("-t -p separate", "rgb512.tif", "planes-in-tiles.tif"),
+         (folder / "rgb512.bmp").string(), 512, 512},
+        {"pillow.tif", pillow + "'pillow.tif')\"", source, 220, 193},
+        {"pillow-deflate.tif", pillow + "'pillow-deflate.tif', compression='tiff_adobe_deflate')\"",
+         source, 220, 193},
+        {"exiftool.tif",
+         "cp none.tif exiftool.tif && exiftool -q -overwrite_original -Artist=A -Copyright=B "
+         "-ImageDescription=C -XMP-dc:Title=D exiftool.tif",
+         source, 220, 193},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Shell("convert " + Quoted(c.source) + " " + c.options + " " + c.name);
+        Shell(c.command);
+        const std::string path = (folder / c.name).string();
         TdxBitmap bitmap;
-        ASSERT_EQ(LoadError((folder / c.name).string(), bitmap), "");
+        ASSERT_EQ(LoadError(path, bitmap), "");
         EXPECT_EQ(bitmap.Width(), c.width);
         EXPECT_EQ(bitmap.Height(), c.height);
-        if (c.samePixels) {
-            TdxBitmap source;
-            source.LoadFromFile(c.source.string());
-            EXPECT_TRUE(PixelsOf(bitmap) == PixelsOf(source));
+        EXPECT_TRUE(PixelsOf(bitmap) == QtPixels(path));
+        if (!c.same.empty()) {
+            TdxBitmap same;
+            same.LoadFromFile(c.same);
+            EXPECT_TRUE(PixelsOf(bitmap) == PixelsOf(same));
         }
     }
 }
 
-// Each costly shape, in both byte orders, beside the same shape just within the bounds. The
-// images are small: without the bounds they would load (or fail otherwise), not hang.
-TEST_F(TiffDirectory, CostlyDirectoriesAreRefused) {
-    const auto zeros = [](int width, int height, int samples, int bits) {
-        return std::string(size_t(width) * height * samples * bits / 8, '\0');
+// tiffcp writes tiles of 256 x 256 pixels even for a smaller image; the decoder refuses a tile
+// larger than its image, but the walk refuses nothing: such tiles cost what they hold.
+TEST_F(TiffDirectory, TilesLargerThanTheImageCostLittle) {
+    Shell("convert " + Quoted(kModelFiles / "MD2/faerie2.bmp") + " -type TrueColor rgb.tif");
+    Shell("tiffcp -t rgb.tif tiled.tif");
+    const std::string path = (folder / "tiled.tif").string();
+    EXPECT_EQ(RefusalOf(test::ReadWhole(path)), "");
+    const int64_t image = 220 * 193 * 4;
+    const int64_t tile = 256 * 256;
+    EXPECT_EQ(CostOf(path), image + tile * 3 + tile - 220 * 193);
+}
+
+// The cost of each shape, counted exactly, in both byte orders and as BigTIFF: the images are
+// small, the counts what the decoder does with them.
+TEST_F(TiffDirectory, ShapesAreCountedAtTheirCost) {
+    const int64_t image = 64 * 16; // the grey image, one byte a pixel beside the texture
+    // 4 tiles of 16 x 1024 over 64 x 16 pixels, all the same deflated zeros.
+    const std::string zeros = test::Deflated(std::string(16 * 1024, '\0'));
+    TiffLayout deflateTiles = SharedTiles(64, 16, 16, 1024, 8, zeros);
+    TiffLayout deflateStrip{64, 16, GreyTags(8), zeros, {{0, zeros.size()}}};
+    deflateStrip.rowsPerStrip = 1024; // beyond the image: the decoder stops at its last row
+    TiffLayout deflateStrips{64, 16, GreyTags(8), zeros, test::SharedPlaces(4, zeros.size())};
+    deflateStrips.rowsPerStrip = 4;
+    // Strips of 5 rows: the last holds one row of the image, and the decoder decodes that one.
+    TiffLayout cutStrips{64, 16, GreyTags(8), zeros, test::SharedPlaces(4, zeros.size())};
+    cutStrips.rowsPerStrip = 5;
+    // The same tiles as progressive JPEG of 10 scans of 16 x 64 pixels, 2 x 8 blocks; and four
+    // copies of it, one a tile.
+    const std::string jpeg = JpegTile(16, 64, 10);
+    const int64_t tileBlocks = 2 * 8;
+    TiffLayout jpegTiles = SharedTiles(64, 16, 16, 64, 7, jpeg);
+    TiffLayout jpegCopies = jpegTiles;
+    jpegCopies.data = jpeg + jpeg + jpeg + jpeg;
+    jpegCopies.places = {{0, jpeg.size()},
+                         {jpeg.size(), jpeg.size()},
+                         {2 * jpeg.size(), jpeg.size()},
+                         {3 * jpeg.size(), jpeg.size()}};
+    // RGB in planes apart: three planes of 4 tiles each.
+    TiffLayout planes = SharedTiles(64, 16, 16, 1024, 8, zeros);
+    planes.tags = TiffSampleTags(3, 8, 8);
+    planes.tags.push_back({284, test::kTiffShort, {2}});
+    planes.places = test::SharedPlaces(12, zeros.size());
+    // JBIG and WebP strips declaring more than their strips.
+    const std::string jbig = JbigSegment(1000, 300);
+    TiffLayout jbigStrips{64, 16, GreyTags(34661), jbig, test::SharedPlaces(2, jbig.size())};
+    jbigStrips.rowsPerStrip = 8;
+    const std::string webp = WebpSegment(640, 100);
+    TiffLayout webpStrip{64, 16, TiffSampleTags(3, 8, 50001), webp, {{0, webp.size()}}};
+    // 16-bit and floating-point RGB in one strip.
+    TiffLayout rgb16{64, 16, TiffSampleTags(3, 16), "", {{0, 0}}};
+    TiffLayout float32{64, 16, TiffSampleTags(3, 32), "", {{0, 0}}};
+    float32.tags.push_back({339, test::kTiffShort, {3, 3, 3}});
+
+    struct Case {
+        std::string name;
+        TiffLayout layout;
+        int64_t peakBytes;
+        int64_t workPixels;
     };
-    const auto image = [&](int samples, int bits) {
-        return TiffImage{4, 4, TiffSampleTags(samples, bits), zeros(4, 4, samples, bits)};
+    const std::vector<Case> cases = {
+        {"deflate tiles beyond the image", deflateTiles, image + 16 * 1024, 4 * 16 * 1024 - image},
+        {"a deflate strip beyond the image", deflateStrip, image + image, 0},
+        {"deflate strips", deflateStrips, image + 64 * 4, 0},
+        {"deflate strips, the last cut by the image", cutStrips, image + 64 * 5, 0},
+        {"JPEG tiles taking the same bytes", jpegTiles, image + 16 * 64 + tileBlocks * 128,
+         4 * 16 * 64 - image + 4 * 9 * tileBlocks * 64},
+        {"JPEG tiles, a copy each", jpegCopies, image + 16 * 64 + tileBlocks * 128,
+         4 * 16 * 64 - image + 4 * 9 * tileBlocks * 64},
+        {"RGB tiles in planes apart", planes, 16 * 1024, 3 * (4 * 16 * 1024 - image)},
+        {"JBIG strips declaring 1000 x 300", jbigStrips, image + 64 * 8 + 125 * 300,
+         2 * 1000 * 300},
+        {"a WebP strip declaring 640 x 100", webpStrip, 64 * 16 * 3, 640 * 100},
+        {"16-bit RGB", rgb16, 4 * image + 64 * 16 * 6, 0},
+        {"floating-point RGB", float32, 12 * image + 64 * 16 * 12, image},
     };
-    const auto compressed = [](int compression) {
-        // What the strip holds is never looked at.
-        return TiffImage{16, 16, TiffSampleTags(1, 8, compression), std::string(64, '\x5A')};
+    for (const bool bigTiff : {false, true}) {
+        for (const bool bigEndian : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name + (bigTiff ? ", BigTIFF" : "") +
+                             (bigEndian ? ", big-endian" : ", little-endian"));
+                TiffLayout layout = c.layout;
+                layout.bigTiff = bigTiff;
+                layout.bigEndian = bigEndian;
+                const WalkVerdict verdict = VerdictOf(test::TiffFile(layout));
+                EXPECT_EQ(verdict.refusal, "");
+                EXPECT_EQ(verdict.peakBytes, c.peakBytes);
+                EXPECT_EQ(verdict.workPixels, c.workPixels);
+            }
+        }
+    }
+}
+
+// The shapes that once cost seconds a map, declined for their cost before a pixel is decoded;
+// the same shapes within the image load with the decoder's pixels.
+TEST_F(TiffDirectory, CostlyTilesAreDeclinedByTheirCost) {
+    for (const std::string& costly : {test::JpegTilesTiff(), test::DeflateTilesTiff()}) {
+        SCOPED_TRACE(costly.size());
+        const std::string path = Write("costly.tif", costly);
+        EXPECT_GT(CostOf(path), kMinTextureBudget * 16);
+        TdxBitmap bitmap;
+        EXPECT_EQ(LoadError(path, bitmap), Refused(path, "too large"));
+    }
+    // Within the image: 64 x 64 pixels in tiles of 16 x 64, a JPEG of 99 scans, and of 16 x 16.
+    for (const TiffLayout& layout :
+         {SharedTiles(64, 64, 16, 64, 7, JpegTile(16, 64, 99)),
+          SharedTiles(64, 64, 16, 16, 8, test::Deflated(std::string(16 * 16, '\x40')))}) {
+        SCOPED_TRACE(layout.tileLength);
+        const std::string path = Write("within.tif", test::TiffFile(layout));
+        TdxBitmap bitmap;
+        ASSERT_EQ(LoadError(path, bitmap), "");
+        EXPECT_EQ(bitmap.Width(), 64);
+        EXPECT_TRUE(PixelsOf(bitmap) == QtPixels(path));
+    }
+}
+
+// What no encoder writes, beside the same shape just within the bounds, in both byte orders.
+TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
+    const auto image = [](int samples, int bits, int compression = 1) {
+        return TiffImage{4, 4, TiffSampleTags(samples, bits, compression),
+                         std::string(size_t(4) * 4 * samples * bits / 8, '\0')};
     };
     // The image's own entries are 9, its size, strip and samples.
     const auto withUnknownTags = [&](int count) {
@@ -99,89 +313,112 @@ TEST_F(TiffDirectory, CostlyDirectoriesAreRefused) {
         for (int i = 0; i < count; ++i) {
             tags.tags.push_back({40000 + i, test::kTiffByte, {1}});
         }
-        return tags;
+        return test::TiffFile(tags);
     };
-    // The survey's shape: a row of a few pixels, each of 65535 samples, deflated.
-    TiffImage manySamples{4, 1, TiffSampleTags(65535, 8, 8), ""};
-    manySamples.strip = test::Deflated(zeros(4, 1, 65535, 8));
+    const auto file = [](const TiffImage& tiff) { return test::TiffFile(tiff); };
     TiffImage compressionTwice = image(1, 8);
-    compressionTwice.tags.push_back({test::kTiffCompression, test::kTiffShort, {34661}});
-    TiffImage compressionAsLong = compressed(1);
-    compressionAsLong.tags[1] = {test::kTiffCompression, test::kTiffLong, {34661}};
-    TiffImage compressionAsLong8 = compressed(1);
-    compressionAsLong8.tags[1] = {test::kTiffCompression, test::kTiffLong8, {50001}};
+    compressionTwice.tags.push_back({test::kTiffCompression, test::kTiffShort, {6}});
+    TiffImage compressionAsLong = image(1, 8);
+    compressionAsLong.tags[1] = {test::kTiffCompression, test::kTiffLong, {34712}};
+    // JPEG tiles of 100 and 101 scans, and JPEG tiles whose bytes overlap.
+    const std::string jpeg = JpegTile(16, 16, 101);
+    const std::string small = JpegTile(16, 16, 2);
+    TiffLayout overlapping = SharedTiles(32, 16, 16, 16, 7, small);
+    overlapping.places = {{0, small.size()}, {small.size() / 2, small.size() / 2}};
+    TiffLayout adjoining = overlapping;
+    adjoining.data = small + small;
+    adjoining.places = {{0, small.size()}, {small.size(), small.size()}};
 
     const std::string tags = "more tags than an image needs";
     const std::string compression = "a compression not read here";
-    const std::string deep = "samples of more than 16 bits";
-    const std::string wide = "more than 64 bits a pixel";
     struct Case {
         std::string name;
-        TiffImage image;
-        std::string reason; // "" for one that loads
+        std::string bytes;
+        std::string reason; // "" for one the walk lets through
     };
     const std::vector<Case> cases = {
         {"256 entries", withUnknownTags(256 - 9), ""},
         {"257 entries", withUnknownTags(257 - 9), tags},
-        {"JBIG", compressed(34661), compression},
-        {"WebP", compressed(50001), compression},
-        {"LZMA", compressed(34925), compression},
-        {"old-style JPEG", compressed(6), compression},
-        {"JBIG after none", compressionTwice, compression},
-        {"JBIG as a LONG", compressionAsLong, compression},
-        {"WebP as a LONG8", compressionAsLong8, compression},
-        {"grey of 16 bits", image(1, 16), ""},
-        {"grey of 32 bits", image(1, 32), deep},
-        {"RGB of 32 bits, out of the entry", image(3, 32), deep},
-        {"RGBA of 16 bits", image(4, 16), ""},
-        {"RGBA and an extra sample of 16 bits", image(5, 16), wide},
-        {"RGBA and four extra samples of 8 bits", image(8, 8), ""},
-        {"RGBA and five extra samples of 8 bits", image(9, 8), wide},
-        {"65535 samples", manySamples, wide},
+        {"old-style JPEG", file(image(1, 8, 6)), compression},
+        {"JPEG 2000, as a LONG", file(compressionAsLong), compression},
+        {"a compression of no codec", file(image(1, 8, 12345)), compression},
+        {"old-style JPEG after none: the first counts", file(compressionTwice), ""},
+        {"LZMA", file(image(1, 8, 34925)), ""},
+        {"grey of 32 bits", file(image(1, 32)), ""},
+        {"65535 samples", file(TiffImage{4, 1, TiffSampleTags(65535, 8, 8), ""}), ""},
+        {"JPEG tiles of 100 scans",
+         test::TiffFile(SharedTiles(32, 16, 16, 16, 7, JpegTile(16, 16, 100))), ""},
+        {"JPEG tiles of 101 scans", test::TiffFile(SharedTiles(32, 16, 16, 16, 7, jpeg)),
+         "more scans than an image needs"},
+        {"JPEG tiles that overlap", test::TiffFile(overlapping), "strips or tiles that overlap"},
+        {"JPEG tiles that adjoin", test::TiffFile(adjoining), ""},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RefusalOf(c.bytes), c.reason);
+    }
     for (const bool bigEndian : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name + (bigEndian ? ", big-endian" : ", little-endian"));
-            TiffImage tiff = c.image;
-            tiff.bigEndian = bigEndian;
-            const std::string path = Write("costly.tif", test::TiffFile(tiff));
-            TdxBitmap bitmap;
-            const std::string error = LoadError(path, bitmap);
-            if (c.reason.empty()) {
-                EXPECT_EQ(error, "");
-                EXPECT_EQ(bitmap.Width(), tiff.width);
-            } else {
-                EXPECT_EQ(error, "Cannot read the image \"" + path + "\": " + c.reason);
-            }
-        }
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TiffImage refused = image(1, 8, 6);
+        refused.bigEndian = bigEndian;
+        const std::string path = Write("refused.tif", test::TiffFile(refused));
+        TdxBitmap bitmap;
+        EXPECT_EQ(LoadError(path, bitmap), Refused(path, compression));
     }
 }
 
-// The decoder reads BigTIFF files too; texture maps are classic TIFF.
-TEST_F(TiffDirectory, ABigTiffFileIsRefused) {
-    Shell("convert " + Quoted(kModelFiles / "MD2/faerie2.bmp") + " classic.tif");
-    Shell("tiffcp -8 classic.tif big.tif");
-    TdxBitmap bitmap;
-    const std::string path = (folder / "big.tif").string();
-    EXPECT_EQ(LoadError(path, bitmap),
-              "Cannot read the image \"" + path + "\": BigTIFF files are not read");
+// The size a WebP strip or tile declares, from the header of its first chunk: lossy (whose width
+// and height carry two bits of scaling above their 14), lossless, or extended (the canvas).
+TEST_F(TiffDirectory, WebpDataDeclaresItsSize) {
+    const auto riff = [](const std::string& fourcc, const std::string& data) {
+        std::string bytes = "RIFF";
+        test::PutValue(bytes, 4 + 8 + data.size(), 4, false);
+        bytes += "WEBP" + fourcc;
+        test::PutValue(bytes, data.size(), 4, false);
+        return bytes + data + std::string(16, '\0');
+    };
+    std::string lossy = std::string("\x10\x02\x00\x9D\x01\x2A", 6);
+    test::PutValue(lossy, 0xC000 | 640, 2, false);
+    test::PutValue(lossy, 0x4000 | 100, 2, false);
+    std::string extended = std::string(4, '\0');
+    test::PutValue(extended, 16383 - 1, 3, false);
+    test::PutValue(extended, 70000 - 1, 3, false);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int64_t width;
+        int64_t height;
+    };
+    const std::vector<Case> cases = {
+        {"lossy", riff("VP8 ", lossy), 640, 100},
+        {"lossless", WebpSegment(1000, 16384).substr(0, 33), 1000, 16384},
+        {"extended", riff("VP8X", extended), 16383, 70000},
+        {"another chunk", riff("ALPH", lossy), 0, 0},
+        {"no RIFF", "RIFX" + riff("VP8 ", lossy).substr(4), 0, 0},
+        {"cut in its header", riff("VP8 ", lossy).substr(0, 29), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WebpSize size = WalkOver("webp.bin", "pad" + c.bytes, [&](BufferedFile& file) {
+            return DeclaredWebpSize(file, 3, int64_t(3 + c.bytes.size()));
+        });
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
 }
 
-// A directory the walk cannot read whole, or a value it cannot read, refuses nothing: the decoder
-// refuses such a file on its own. The walk never reads beyond the first directory.
+// A directory the walk cannot read whole refuses nothing: the decoder refuses such a file on its
+// own. The walk never reads beyond the first directory.
 TEST_F(TiffDirectory, WhatTheWalkCannotReadIsLeftToTheDecoder) {
-    // 4 x 4 RGB of 32 bits: the BitsPerSample values lie after the directory.
-    TiffImage deep{4, 4, TiffSampleTags(3, 32), std::string(4 * 4 * 12, '\0')};
-    const std::string whole = test::TiffFile(deep);
-    ASSERT_EQ(RefusalOf(whole), "samples of more than 16 bits");
-    // The file ends with the only values that do not fit in their entries, the 6 bytes of
-    // BitsPerSample; the directory and the next one's offset come right before them.
-    const size_t values = whole.size() - 6;
-    for (size_t size = 0; size < values; ++size) {
+    TiffImage plain{4, 4, TiffSampleTags(1, 8), std::string(16, '\0')};
+    const std::string whole = test::TiffFile(TiffImage{4, 4, TiffSampleTags(1, 8, 6), plain.strip});
+    ASSERT_EQ(RefusalOf(whole), "a compression not read here");
+    // The directory ends 4 bytes (the next one's offset) before the file.
+    const size_t directoryEnd = whole.size() - 4;
+    for (size_t size = 0; size < directoryEnd; ++size) {
         SCOPED_TRACE(testing::Message() << "cut to " << size << " bytes");
         EXPECT_EQ(RefusalOf(whole.substr(0, size)), "");
     }
-    EXPECT_EQ(RefusalOf(whole.substr(0, values + 2)), "samples of more than 16 bits");
 
     const auto withDirectoryAt = [&](uint32_t offset) {
         std::string bytes = whole;
@@ -193,14 +430,19 @@ TEST_F(TiffDirectory, WhatTheWalkCannotReadIsLeftToTheDecoder) {
     EXPECT_EQ(RefusalOf(withDirectoryAt(uint32_t(whole.size()))), "");
     EXPECT_EQ(RefusalOf(withDirectoryAt(0xFFFFFFFF)), "");
     EXPECT_EQ(RefusalOf(withDirectoryAt(0)), ""); // "II": 18761 entries, more than the file
-    EXPECT_EQ(RefusalOf(std::string("II*\0\x08\0\0\0", 8)), "");      // no directory
-    EXPECT_EQ(RefusalOf(std::string("IM*\0\x08\0\0\0\0\0", 10)), ""); // no byte order
+    EXPECT_EQ(RefusalOf(std::string("II*\0\x08\0\0\0", 8)), "");            // no directory
+    EXPECT_EQ(RefusalOf(std::string("IM*\0\x08\0\0\0\0\0", 10)), "");       // no byte order
+    EXPECT_EQ(RefusalOf(std::string("II+\0\x08\0\0\0\x10\0\0\0", 12)), ""); // BigTIFF, cut
     // A next directory that is the first again: the walk reads one directory and ends.
-    TiffImage plain{4, 4, TiffSampleTags(1, 8), std::string(16, '\0')};
     std::string looped = test::TiffFile(plain);
     const size_t next = 8 + 16 + 2 + 12 * 9;
     looped.replace(next, 4, looped.substr(4, 4));
     EXPECT_EQ(RefusalOf(looped), "");
+    // Tables of JPEG tiles that end with the file: the tiles it holds are walked.
+    TiffLayout tiles = SharedTiles(64, 16, 16, 16, 7, JpegTile(16, 16, 101));
+    const std::string tiled = test::TiffFile(tiles);
+    EXPECT_EQ(RefusalOf(tiled), "more scans than an image needs");
+    EXPECT_EQ(RefusalOf(tiled.substr(0, tiled.size() - 4)), "more scans than an image needs");
 }
 
 } // namespace
