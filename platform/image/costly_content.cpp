@@ -24,9 +24,6 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
     if (format == "tiff") {
         return TiffRefusal(file);
     }
-    if (format == "webp") {
-        return WebpRefusal(file);
-    }
     if (format == "ico" || format == "cur") {
         return IcoRefusal(file);
     }
@@ -45,6 +42,9 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
 } // namespace
 
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
+    if (format == "webp") {
+        return WebpVerdict(file);
+    }
     return Refuse(Refusal(format, file));
 }
 
