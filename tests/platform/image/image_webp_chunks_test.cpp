@@ -166,9 +166,14 @@ TEST_F(WebpFiles, WhatCommonToolsWriteLoadsWithQtsPixels) {
         EXPECT_EQ(verdict.refusal, "");
         EXPECT_EQ(verdict.width, c.width);
         EXPECT_EQ(verdict.height, c.height);
+        // The lossless decoder's copy of the pixels; Qt's reader's frame of an animation, and
+        // the copy it draws on the canvas.
         const int64_t imageBytes = 4 * int64_t{c.width} * c.height;
-        if (c.shape == "VP8L" || c.shape == "ANIM") {
+        if (c.shape == "VP8L") {
             EXPECT_GE(verdict.peakBytes, imageBytes);
+        }
+        if (c.shape == "ANIM") {
+            EXPECT_GE(verdict.peakBytes, 2 * imageBytes);
         }
         // Beside that, these take no more than their image twice again and their file.
         EXPECT_LE(verdict.peakBytes, 3 * imageBytes + static_cast<int64_t>(bytes.size()));
@@ -463,7 +468,7 @@ TEST_F(WebpFiles, AnyLengthsAndCutsEndTheWalk) {
 }
 
 // A file of an 8 x 8 image whose RIFF data takes in a hole of a gibibyte after it: the decoder
-// is given the image's bytes alone.
+// is given the image's bytes alone, and the walk reads no further.
 TEST_F(WebpFiles, AHoleAfterTheImageIsNotRead) {
     const std::string bytes = WebpFile(LossyChunk(8, 8));
     const std::string path = Write("hole.webp", bytes);
@@ -485,6 +490,8 @@ TEST_F(WebpFiles, AHoleAfterTheImageIsNotRead) {
     const std::optional<WebpImageBytes> part = WebpImagePart(file);
     ASSERT_TRUE(part);
     EXPECT_EQ(part->size, static_cast<int64_t>(bytes.size()));
+    // Nor is it counted as the decoder's copy of the file.
+    EXPECT_LT(WebpVerdict(file).peakBytes, kMiB);
     TdxBitmap bitmap;
     ASSERT_EQ(LoadError(path, bitmap), "");
     EXPECT_EQ(bitmap.Width(), 8);
