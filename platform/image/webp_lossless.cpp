@@ -34,10 +34,12 @@ constexpr int64_t kTableEntryBytes = 4;
 // Beside its copy of the pixels, the decoder keeps a row above and 16 rows for the transforms'
 // output, four bytes a pixel.
 constexpr int64_t kExtraRows = 17;
-// Reading a group's five codes takes the decoder as long as decoding about this many pixels,
-// whether it builds their tables or not (building them takes about ten times as long, and
-// memory, counted as such).
-constexpr int64_t kGroupReadPixels = 80;
+// The decoder's work on the groups, as long as decoding so many pixels takes it (70 ns a pixel
+// of a lossless image): reading a group's five codes, whether it builds their tables or not
+// (1.6 us), and building the tables, two entries a pixel (35 ns an entry, 45 us for a group of
+// 1280).
+constexpr int64_t kGroupReadPixels = 25;
+constexpr int64_t kTableEntriesPerPixel = 2;
 
 // The size of an image of size pixels a side subsampled by 2^bits, rounded up.
 int64_t Subsampled(int64_t size, int bits) {
@@ -219,7 +221,7 @@ bool Walk::ReadGroups(int64_t width, int64_t height, int cacheBits) {
         }
         cost_.groups += built;
     }
-    cost_.workPixels += groups * kGroupReadPixels;
+    cost_.workPixels += groups * kGroupReadPixels + entries / kTableEntriesPerPixel;
     cost_.peakBytes += entries * kTableEntryBytes + cost_.groups * kGroupRecordBytes;
     return true;
 }

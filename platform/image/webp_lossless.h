@@ -25,8 +25,8 @@ struct LosslessCost {
     // the lookup tables of the groups' prefix codes and the colour cache.
     int64_t peakBytes = 0;
     // The pixels of the transforms' and groups' images, which the decoder decodes beside the
-    // image's; and for the groups the decoder reads but builds no tables for, as much work as
-    // reading their codes takes.
+    // image's; and the pixels it could decode in the time it takes to read the groups' codes and
+    // build their tables.
     int64_t workPixels = 0;
     // The prefix-code groups the decoder builds lookup tables for.
     int64_t groups = 0;

@@ -211,10 +211,14 @@ TEST_F(WebpFiles, PrefixCodeGroupsAreCountedAsTheDecoderBuildsThem) {
         const LosslessCost cost = LosslessCostOf(data, c.size, c.size);
         ASSERT_EQ(cost.fault, LosslessFault::kNone);
         EXPECT_EQ(cost.groups, c.built);
-        // Beyond the one group: each group built, and the map of the groups named.
+        // Beyond the one group: each group built, and the map of the groups named; and the
+        // work of reading the codes of each group, built or not.
+        const LosslessCost oneCost = LosslessCostOf(one, c.size, c.size);
         const int64_t map = c.built == c.coded ? 0 : 4 * int64_t{c.coded};
-        EXPECT_EQ(cost.peakBytes - LosslessCostOf(one, c.size, c.size).peakBytes,
-                  (c.built - 1) * kOneSymbolGroupBytes + map);
+        EXPECT_EQ(cost.peakBytes - oneCost.peakBytes, (c.built - 1) * kOneSymbolGroupBytes + map);
+        if (c.coded > 1) {
+            EXPECT_GT(cost.workPixels, oneCost.workPixels);
+        }
 
         // The decoder takes the file, and gives the colour the groups' codes name.
         const std::string path = Write("groups.webp", WebpFile(WebpChunk("VP8L", data)));
