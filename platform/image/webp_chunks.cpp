@@ -84,23 +84,27 @@ Layout Refused(const char* reason) {
     return layout;
 }
 
-// The image chunk at offset, with the alpha chunk before it, if any: ALPH may come right before
-// a lossy image, and nothing else but an image may come there.
-bool TakeImage(BufferedFile& file, const Chunk& chunk, int64_t end, Layout& layout) {
+// Whether the chunk is an image, or alpha right before a lossy image (nothing else but an
+// image may come after alpha); or whether the data ends after the alpha.
+enum class Taken { kImage, kNone, kEnded };
+Taken TakeImage(BufferedFile& file, const Chunk& chunk, int64_t end, Layout& layout) {
     if (chunk.Is("VP8 ") || chunk.Is("VP8L")) {
         layout.image = chunk;
-        return true;
+        return Taken::kImage;
     }
     if (!chunk.Is("ALPH")) {
-        return false;
+        return Taken::kNone;
     }
     const std::optional<Chunk> image = ChunkAt(file, chunk.PaddedEnd(), end);
-    if (!image || !image->Is("VP8 ")) {
-        return false;
+    if (!image) {
+        return Taken::kEnded;
+    }
+    if (!image->Is("VP8 ")) {
+        return Taken::kNone;
     }
     layout.alpha = chunk;
     layout.image = *image;
-    return true;
+    return Taken::kImage;
 }
 
 // The first frame of an animation, in the ANMF chunk: its place, then its alpha and image.
@@ -115,7 +119,7 @@ const char* TakeFrame(BufferedFile& file, const Chunk& frame, int64_t end, Layou
     layout.frameLeft = 2 * int64_t{LoadU24LE(head)};
     layout.frameTop = 2 * int64_t{LoadU24LE(head + 3)};
     const std::optional<Chunk> first = ChunkAt(file, frame.Data() + kFrameHeadBytes, frame.End());
-    if (!first || !TakeImage(file, *first, frame.End(), layout) ||
+    if (!first || TakeImage(file, *first, frame.End(), layout) != Taken::kImage ||
         layout.image.End() > frame.End()) {
         return kNotWebp;
     }
@@ -142,8 +146,9 @@ const char* FindExtendedImage(BufferedFile& file, int64_t offset, int64_t end, i
         } else if (chunk->Is("ANIM") || chunk->Is("ANMF")) {
             return kNotWebp;
         } else if (imageChunk) {
-            if (!TakeImage(file, *chunk, end, layout)) {
-                return kNotWebp;
+            const Taken taken = TakeImage(file, *chunk, end, layout);
+            if (taken != Taken::kImage) {
+                return taken == Taken::kEnded ? nullptr : kNotWebp; // no image: told by the caller
             }
             // Alpha is decoded where the extended header says the image has it.
             if ((flags & kAlphaFlag) == 0) {

@@ -26,7 +26,9 @@ class BufferedFile;
 //   chunks in a file not said to be animated or image chunks outside the frames of one that is);
 // - "the file ends before its image": the RIFF data, or the file, ends before the image chunk
 //   or the lossless stream's prefix codes do;
-// - "damaged WebP data": a lossless stream the decoder refuses before its pixels;
+// - "damaged WebP data": a lossless stream the decoder refuses before its pixels, or alpha it
+//   refuses (empty, of an unknown method or preprocessing) or that leaves pixels out (stored in
+//   fewer bytes than the image has pixels);
 // - "an image of another size than its canvas", "a frame beyond the canvas": what the decoder
 //   refuses before decoding.
 // An image beyond the texture limits is not walked: its size is told for the caller to refuse.

@@ -415,7 +415,8 @@ TEST_F(WebpFiles, ChunksAreWalkedByTheirPaddedLengthsWithinTheRiffData) {
 }
 
 // Lengths that run past the data, of zero or of 2^32 - 1, and a file cut anywhere end the walk
-// without reading past the file: a cut file is never taken for a costlier one than it is whole.
+// without reading past the file: a file cut after its RIFF header ends before its image, and is
+// never taken for a costlier one than it is whole.
 // The chunks after the image are never read: a file whose RIFF data runs on past its end, or
 // whose chunks after the image are gone, loads.
 TEST_F(WebpFiles, AnyLengthsAndCutsEndTheWalk) {
@@ -464,9 +465,10 @@ TEST_F(WebpFiles, AnyLengthsAndCutsEndTheWalk) {
     const size_t imageEnd = whole.size() - (lossy[4] & 1);
     for (size_t size = 0; size < whole.size(); ++size) {
         const WalkVerdict verdict = VerdictOf(whole.substr(0, size));
-        EXPECT_TRUE(verdict.refusal == kNotWebp || verdict.refusal == kCutShort ||
-                    (size >= imageEnd && verdict.refusal.empty()))
-            << size << " bytes: " << verdict.refusal;
+        EXPECT_EQ(verdict.refusal, size < 12         ? kNotWebp
+                                   : size < imageEnd ? kCutShort
+                                                     : "")
+            << size << " bytes";
         EXPECT_LE(verdict.peakBytes, wholeVerdict.peakBytes) << size << " bytes";
     }
 }
