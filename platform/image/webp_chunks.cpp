@@ -24,8 +24,14 @@ constexpr int64_t kExtendedBytes = 10;    // VP8X: flags, 3 bytes unused, the ca
 constexpr int64_t kFrameHeadBytes = 16;   // ANMF: place and size, duration, flags
 constexpr int64_t kLossyHeadBytes = 10;   // VP8: frame tag, start code, size
 constexpr int64_t kLosslessHeadBytes = 5; // VP8L: signature, size, alpha, version
-constexpr int kAnimationFlag = 0x02;      // in the first byte of a VP8X chunk's data
+// In the first byte of a VP8X chunk's data: an animation, alpha, and the metadata chunks the
+// decoder keeps a record of each of (ICCP, EXIF, XMP) where the file says it has them.
+constexpr int kAnimationFlag = 0x02;
 constexpr int kAlphaFlag = 0x10;
+constexpr int kProfileFlag = 0x20;
+constexpr int kExifFlag = 0x08;
+constexpr int kXmpFlag = 0x04;
+constexpr int64_t kChunkRecordBytes = 32;
 // The first byte of an ALPH chunk's data: the method (bits 0 and 1), the filter (2 and 3), the
 // preprocessing (4 and 5); bits 6 and 7 are 0.
 enum AlphaMethod { kStoredAlpha = 0, kLosslessAlpha = 1 };
@@ -76,6 +82,7 @@ struct Layout {
     Chunk image;                // VP8 or VP8L
     std::optional<Chunk> alpha; // that the decoder decodes
     Chunk last;                 // of the chunks the image needs: the image's, or the frame's
+    int64_t records = 0;        // of the metadata chunks before it
 };
 
 Layout Refused(const char* reason) {
@@ -135,6 +142,9 @@ const char* FindExtendedImage(BufferedFile& file, int64_t offset, int64_t end, i
     for (std::optional<Chunk> chunk; (chunk = ChunkAt(file, offset, end));
          offset = chunk->PaddedEnd()) {
         const bool imageChunk = chunk->Is("VP8 ") || chunk->Is("VP8L") || chunk->Is("ALPH");
+        layout.records += (chunk->Is("ICCP") && (flags & kProfileFlag) != 0) ||
+                          (chunk->Is("EXIF") && (flags & kExifFlag) != 0) ||
+                          (chunk->Is("XMP ") && (flags & kXmpFlag) != 0);
         if (layout.animated) {
             if (imageChunk || (chunk->Is("ANMF") && !animationHeader)) {
                 return kNotWebp;
@@ -300,7 +310,8 @@ DecoderCost CostOf(BufferedFile& file, const Layout& layout) {
         cost.refusal = stream.fault == LosslessFault::kCutShort ? kCutShort : kDamaged;
         return cost;
     }
-    cost.peakBytes = stream.peakBytes + (layout.last.PaddedEnd() - layout.start);
+    cost.peakBytes = stream.peakBytes + (layout.last.PaddedEnd() - layout.start) +
+                     kChunkRecordBytes * layout.records;
     cost.workPixels = stream.workPixels;
     return cost;
 }

@@ -13,7 +13,8 @@ class BufferedFile;
 // What decoding the WebP file that lies in bytes [start, end) of a file (a whole file, or the
 // strip or tile of a TIFF file that holds one) costs the decoder (libwebp) alone: the image it
 // makes (the canvas; an animation's first frame is drawn on it) and the memory it holds beside
-// it at its peak, with the copy of the file's bytes it decodes from; or why it is refused.
+// it at its peak, with the copy of the file's bytes it decodes from and a record of each
+// metadata chunk before the image; or why it is refused.
 //
 // Lossy images, alone or with alpha (stored as it is or compressed by the lossless coder),
 // lossless images and the first frame of an animation are read. The decoder of a lossless

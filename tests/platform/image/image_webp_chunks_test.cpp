@@ -473,6 +473,41 @@ TEST_F(WebpFiles, AnyLengthsAndCutsEndTheWalk) {
     }
 }
 
+// The decoder keeps a record of each metadata chunk (colour profile, EXIF, XMP) before the
+// image where the extended header says the file has them: thousands of them are counted.
+TEST_F(WebpFiles, MetadataChunksTheDecoderKeepsAreCounted) {
+    constexpr int kChunks = 5000;
+    struct Case {
+        std::string type;
+        int flag;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"ICCP", 0x20, true},  {"EXIF", 0x08, true},  {"XMP ", 0x04, true},
+        {"ICCP", 0x08, false}, {"EXIF", 0x04, false}, {"XMP ", 0x20, false},
+    };
+    const std::string lossy = LossyChunk(16, 16);
+    const WalkVerdict alone = VerdictOf(WebpFile(ExtendedChunk(0, 16, 16) + lossy));
+    ASSERT_EQ(alone.refusal, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + std::to_string(c.flag));
+        std::string chunks;
+        for (int i = 0; i < kChunks; ++i) {
+            chunks += WebpChunk(c.type, "");
+        }
+        const std::string bytes = WebpFile(ExtendedChunk(c.flag, 16, 16) + chunks + lossy);
+        const WalkVerdict verdict = VerdictOf(bytes);
+        ASSERT_EQ(verdict.refusal, "");
+        // Beyond the file alone: the bytes of the chunks, which Qt's reader copies, and their
+        // records, 32 bytes each.
+        EXPECT_EQ(verdict.peakBytes - alone.peakBytes, 8 * kChunks + (c.kept ? 32 * kChunks : 0));
+    }
+    // Chunks after the image are not read.
+    const std::string after = WebpFile(ExtendedChunk(0x08, 16, 16) + lossy + WebpChunk("EXIF", "") +
+                                       WebpChunk("EXIF", ""));
+    EXPECT_EQ(VerdictOf(after).peakBytes, alone.peakBytes);
+}
+
 // A file of an 8 x 8 image whose RIFF data takes in a hole of a gibibyte after it: the decoder
 // is given the image's bytes alone, and the walk reads no further.
 TEST_F(WebpFiles, AHoleAfterTheImageIsNotRead) {
