@@ -15,9 +15,6 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
     if (format == "gif") {
         return GifRefusal(file);
     }
-    if (format == "webp") {
-        return WebpRefusal(file);
-    }
     if (format == "ico" || format == "cur") {
         return IcoRefusal(file);
     }
@@ -41,6 +38,9 @@ WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     }
     if (format == "tiff") {
         return TiffVerdict(file);
+    }
+    if (format == "webp") {
+        return WebpVerdict(file);
     }
     return Refuse(Refusal(format, file));
 }

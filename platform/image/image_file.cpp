@@ -10,6 +10,7 @@
 #include "platform/image/spliced_file.h"
 #include "platform/image/stb_tga.h"
 #include "platform/image/tga_header.h"
+#include "platform/image/webp_image_file.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -103,13 +104,20 @@ Choice Choose(int fd) {
     return choice;
 }
 
-// The device Qt's reader reads the file through: the file itself, or for a PNG file with text,
-// the file without its text chunks. Null when the file cannot be opened as a device.
+// The device Qt's reader reads the file through: the file itself, for a PNG file with text the
+// file without its text chunks, for a WebP file the bytes its image needs. Null when the file
+// cannot be opened as a device.
 std::unique_ptr<QIODevice> QtDevice(int fd, const Choice& choice) {
     if (choice.format == "png") {
         BufferedFile file(fd, choice.fileBytes);
         if (std::optional<std::vector<FilePart>> parts = PngPartsWithoutText(file)) {
             return std::make_unique<SplicedFile>(fd, std::move(*parts));
+        }
+    }
+    if (choice.format == "webp") {
+        BufferedFile file(fd, choice.fileBytes);
+        if (const std::optional<WebpImageBytes> bytes = WebpImagePart(file)) {
+            return std::make_unique<WebpImageFile>(fd, *bytes);
         }
     }
     auto file = std::make_unique<QFile>();

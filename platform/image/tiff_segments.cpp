@@ -4,7 +4,7 @@
 #include "platform/image/jpeg_scans.h"
 #include "platform/image/texture_limits.h"
 #include "platform/image/tiff_directory.h"
-#include "platform/image/tiff_webp_size.h"
+#include "platform/image/webp_chunks.h"
 
 #include <algorithm>
 #include <array>
@@ -160,8 +160,8 @@ std::vector<Place> PlacesOf(BufferedFile& file, const TiffDirectory& directory, 
     return places;
 }
 
-// What the content of the strips or tiles adds to the verdict: their JPEG scans, or the size
-// their JBIG or WebP data declares.
+// What the content of the strips or tiles adds to the verdict: their JPEG scans, the size their
+// JBIG data declares, or what their WebP data costs its decoder.
 void CountContent(BufferedFile& file, const TiffDirectory& directory, const Segments& segments,
                   WalkVerdict& verdict) {
     const int64_t fileBytes = file.Size();
@@ -202,9 +202,17 @@ void CountContent(BufferedFile& file, const TiffDirectory& directory, const Segm
             verdict.workPixels = Plus(verdict.workPixels,
                                       Times(uint64_t(Times(width, height * planes)), place.times));
         } else if (directory.compression == kWebp) {
-            const WebpSize size = DeclaredWebpSize(file, int64_t(place.offset), end);
-            verdict.workPixels = Plus(verdict.workPixels,
-                                      Times(uint64_t(Times(size.width, size.height)), place.times));
+            // Each strip or tile is a WebP file of its own, decoded by libwebp as Qt's reader
+            // decodes one: its prefix-code tables and copy of the pixels besides the strip.
+            const WalkVerdict stream = WebpStreamVerdict(file, int64_t(place.offset), end);
+            if (!stream.refusal.empty()) {
+                verdict.refusal = stream.refusal;
+                return;
+            }
+            verdict.peakBytes = std::max(verdict.peakBytes, stream.peakBytes);
+            const int64_t pixels =
+                Plus(Times(uint64_t(stream.width), uint64_t(stream.height)), stream.workPixels);
+            verdict.workPixels = Plus(verdict.workPixels, Times(uint64_t(pixels), place.times));
         }
     }
 }

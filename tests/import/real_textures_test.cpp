@@ -145,8 +145,8 @@ TEST_F(RealTextures, CostlyMapsLoadOnlyAsFarAsTheyAreWorth) {
     }
 }
 
-// ImageMagick writes the JPEG maps as lossy WebP (lossless WebP is not read), two of them after
-// the extended header, with the colour profile of the JPEG file.
+// ImageMagick writes the JPEG maps as lossy WebP, two of them after the extended header, with the
+// colour profile of the JPEG file.
 TEST_F(RealTextures, TiffAndWebPMapsUnderTheModelsNamesAreRead) {
     for (const std::string format : {"tiff", "webp"}) {
         SCOPED_TRACE(format);

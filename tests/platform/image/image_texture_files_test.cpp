@@ -1,7 +1,7 @@
-// Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and lossy WebP
-// images give the pixels Pillow reads from them, and the decoder follows the file's content and
-// not its name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR,
-// Softimage PIC, MNG and lossless or animated WebP among them), or that is missing, is an error
+// Texture files read by TdxBitmap::LoadFromFile: real JPEG, PNG, BMP, GIF, TIFF and WebP images
+// give the pixels Pillow reads from them, and the decoder follows the file's content and not its
+// name. Every file that cannot be read, whatever its format (TGA, PSD, Radiance HDR, Softimage
+// PIC and MNG among them), or that is missing, is an error
 // that leaves the bitmap as it was; so is a FIFO, refused at once whatever another process does
 // with it.
 #include "platform/dx/bitmap.h"
@@ -61,10 +61,11 @@ PillowImage ReadWithPillow(const fs::path& image, const fs::path& scratch) {
 class TextureFiles : public test::ImageFileTest {};
 
 // Both Qt and Pillow decode JPEG with libjpeg-turbo's accurate integer transform and smooth
-// upsampling, so even the JPEG pixels agree exactly; both decode WebP with libwebp, so the lossy
+// upsampling, so even the JPEG pixels agree exactly; both decode WebP with libwebp, so the
 // WebP pixels agree exactly too. The GIF, TIFF and WebP files are made here from real textures,
-// as none ships with the models; one GIF has a transparent colour, and the WebP files are lossy
-// (lossless ones are not read), one with alpha stored as it is (compressed alpha is not read).
+// as none ships with the models; one GIF has a transparent colour; the WebP files are lossy, one
+// with alpha stored as it is and one with alpha compressed (ImageMagick's default), lossless, and
+// animated (of which the first frame is read).
 TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
     const std::string arrow = Quoted(kModelFiles / "glTF2/textureTransform/Arrow.png");
     const std::string faerie = Quoted(kModelFiles / "MD2/faerie2.bmp");
@@ -76,6 +77,9 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
     Shell("convert " + arrow + " arrow.webp");
     Shell("convert " + Quoted(kModelFiles / "IRRMesh/1.png") +
           " -define webp:alpha-compression=0 alpha.webp");
+    Shell("convert " + Quoted(kModelFiles / "IRRMesh/1.png") + " compressed-alpha.webp");
+    Shell("convert " + faerie + " -define webp:lossless=true lossless.webp");
+    Shell("convert " + faerie + " \\( " + faerie + " -negate \\) animated.webp");
     struct Case {
         fs::path file;
         int width;
@@ -97,6 +101,9 @@ TEST_F(TextureFiles, RealImagesGiveThePixelsPillowReads) {
         {folder / "faerie2.webp", 220, 193},              // opaque
         {folder / "arrow.webp", 128, 128},                // opaque
         {folder / "alpha.webp", 512, 512},                // with alpha, stored as it is
+        {folder / "compressed-alpha.webp", 512, 512},     // with alpha, compressed
+        {folder / "lossless.webp", 220, 193},             // lossless
+        {folder / "animated.webp", 220, 193},             // two frames
     };
     const test::TempFolder scratch;
     for (const Case& c : cases) {
@@ -139,8 +146,7 @@ TEST_F(TextureFiles, TheContentChoosesTheDecoderNotTheName) {
 // memory faults or undefined behaviour in a decoder, or gave an image without pixels; others are
 // beyond the texture limits whatever the format (the grey PNG is within what Qt's reader takes,
 // but not at four bytes a pixel), or in formats no reader here takes, though some models'
-// textures come in them, or in the forms of WebP that are not read (lossless, with compressed
-// alpha, animated).
+// textures come in them.
 TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     // A BMP header of 257 x 0 pixels, 24 bits, uncompressed.
     std::string noRows = "BM";
@@ -188,9 +194,6 @@ TEST_F(TextureFiles, WhatCannotBeReadRaisesNamingTheFileAndKeepsThePixels) {
     Shell("convert " + faerie + " faerie2.psd");
     Shell("convert " + faerie + " faerie2.hdr");
     Shell("convert " + faerie + " faerie2.mng");
-    Shell("convert " + faerie + " -define webp:lossless=true lossless.webp");
-    Shell("convert " + Quoted(kModelFiles / "IRRMesh/1.png") + " compressed-alpha.webp");
-    Shell("convert " + faerie + " \\( " + faerie + " -negate \\) animated.webp");
     fs::create_directory(folder / "folder.png");
 
     struct Case {

@@ -2,10 +2,11 @@
 // them (BigTIFF, floating-point samples, tiles, LZMA and Zstandard among them), loads with the
 // decoder's own pixels. What a file costs is counted from its first directory and its strips or
 // tiles: the decoder's image where it is deeper than the texture, its strip or tile buffer, the
-// area of tiles beyond the image's, the scans of JPEG tiles and the size JBIG and WebP data
-// declare, tiles that share their bytes counted for each. Refused before decoding: more tags than
-// an image needs, a compression the decoder lacks, a JPEG tile of more scans than an image needs,
-// JPEG tiles that overlap. A directory the walk cannot read is left to the decoder.
+// area of tiles beyond the image's, the scans of JPEG tiles, the size JBIG data declares and
+// what WebP data costs its decoder, tiles that share their bytes counted for each. Refused before
+// decoding: more tags than an image needs, a compression the decoder lacks, a JPEG tile of more
+// scans than an image needs, JPEG tiles that overlap. A directory the walk cannot read is left to
+// the decoder.
 #include "platform/dx/bitmap.h"
 #include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
@@ -14,7 +15,8 @@
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/tiff_files.h"
 #include "platform/image/tiff_segments.h"
-#include "platform/image/tiff_webp_size.h"
+#include "platform/image/webp_chunks.h"
+#include "platform/image/webp_files.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -232,8 +234,14 @@ TEST_F(TiffDirectory, ShapesAreCountedAtTheirCost) {
     const std::string jbig = JbigSegment(1000, 300);
     TiffLayout jbigStrips{64, 16, GreyTags(34661), jbig, test::SharedPlaces(2, jbig.size())};
     jbigStrips.rowsPerStrip = 8;
-    const std::string webp = WebpSegment(640, 100);
+    const std::string webp = test::WebpFile(test::ManyGroupsChunk(640, 100, 1500));
     TiffLayout webpStrip{64, 16, TiffSampleTags(3, 8, 50001), webp, {{0, webp.size()}}};
+    // What the WebP data costs its decoder, as a WebP file alone.
+    const WalkVerdict webpAlone = WalkOver("alone.webp", webp, [&](BufferedFile& file) {
+        return WebpStreamVerdict(file, 0, int64_t(webp.size()));
+    });
+    ASSERT_EQ(webpAlone.refusal, "");
+    ASSERT_GT(webpAlone.peakBytes, 1500 * 1024); // tables for each group
     // 16-bit and floating-point RGB in one strip.
     TiffLayout rgb16{64, 16, TiffSampleTags(3, 16), "", {{0, 0}}};
     TiffLayout float32{64, 16, TiffSampleTags(3, 32), "", {{0, 0}}};
@@ -257,7 +265,8 @@ TEST_F(TiffDirectory, ShapesAreCountedAtTheirCost) {
         {"RGB tiles in planes apart", planes, 16 * 1024, 3 * (4 * 16 * 1024 - image)},
         {"JBIG strips declaring 1000 x 300", jbigStrips, image + 64 * 8 + 125 * 300,
          2 * 1000 * 300},
-        {"a WebP strip declaring 640 x 100", webpStrip, 64 * 16 * 3, 640 * 100},
+        {"a WebP strip of 640 x 100 and 1500 groups", webpStrip, 64 * 16 * 3 + webpAlone.peakBytes,
+         640 * 100 + webpAlone.workPixels},
         {"16-bit RGB", rgb16, 4 * image + 64 * 16 * 6, 0},
         {"floating-point RGB", float32, 12 * image + 64 * 16 * 12, image},
     };
@@ -367,43 +376,19 @@ TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
     }
 }
 
-// The size a WebP strip or tile declares, from the header of its first chunk: lossy (whose width
-// and height carry two bits of scaling above their 14), lossless, or extended (the canvas).
-TEST_F(TiffDirectory, WebpDataDeclaresItsSize) {
-    const auto riff = [](const std::string& fourcc, const std::string& data) {
-        std::string bytes = "RIFF";
-        test::PutValue(bytes, 4 + 8 + data.size(), 4, false);
-        bytes += "WEBP" + fourcc;
-        test::PutValue(bytes, data.size(), 4, false);
-        return bytes + data + std::string(16, '\0');
-    };
-    std::string lossy = std::string("\x10\x02\x00\x9D\x01\x2A", 6);
-    test::PutValue(lossy, 0xC000 | 640, 2, false);
-    test::PutValue(lossy, 0x4000 | 100, 2, false);
-    std::string extended = std::string(4, '\0');
-    test::PutValue(extended, 16383 - 1, 3, false);
-    test::PutValue(extended, 70000 - 1, 3, false);
-    struct Case {
-        std::string name;
-        std::string bytes;
-        int64_t width;
-        int64_t height;
-    };
-    const std::vector<Case> cases = {
-        {"lossy", riff("VP8 ", lossy), 640, 100},
-        {"lossless", WebpSegment(1000, 16384).substr(0, 33), 1000, 16384},
-        {"extended", riff("VP8X", extended), 16383, 70000},
-        {"another chunk", riff("ALPH", lossy), 0, 0},
-        {"no RIFF", "RIFX" + riff("VP8 ", lossy).substr(4), 0, 0},
-        {"cut in its header", riff("VP8 ", lossy).substr(0, 29), 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WebpSize size = WalkOver("webp.bin", "pad" + c.bytes, [&](BufferedFile& file) {
-            return DeclaredWebpSize(file, 3, int64_t(3 + c.bytes.size()));
-        });
-        EXPECT_EQ(size.width, c.width);
-        EXPECT_EQ(size.height, c.height);
+// A WebP strip or tile is walked as the WebP file it is: one its decoder refuses is refused
+// with the WebP walk's reason, wherever it lies in the TIFF file.
+TEST_F(TiffDirectory, WebpStripsAreWalkedAsWebpFiles) {
+    const std::string cut = WebpSegment(640, 100); // a lossless header and 8 bytes of zeros
+    const std::string reason = WalkOver("alone.webp", cut, [&](BufferedFile& file) {
+                                   return WebpStreamVerdict(file, 0, int64_t(cut.size()));
+                               }).refusal;
+    ASSERT_NE(reason, "");
+    for (const bool bigTiff : {false, true}) {
+        SCOPED_TRACE(bigTiff ? "BigTIFF" : "classic");
+        TiffLayout layout{64, 16, TiffSampleTags(3, 8, 50001), cut, {{0, cut.size()}}};
+        layout.bigTiff = bigTiff;
+        EXPECT_EQ(RefusalOf(test::TiffFile(layout)), reason);
     }
 }
 
