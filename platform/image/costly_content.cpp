@@ -18,9 +18,6 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
                    ? "more scans than an image needs"
                    : "";
     }
-    if (format == "gif") {
-        return GifRefusal(file);
-    }
     if (format == "tiff") {
         return TiffRefusal(file);
     }
@@ -45,6 +42,9 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
 } // namespace
 
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
+    if (format == "gif") {
+        return GifVerdict(file);
+    }
     return Refuse(Refusal(format, file));
 }
 
