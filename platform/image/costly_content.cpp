@@ -24,12 +24,6 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
     if (format == "webp") {
         return WebpRefusal(file);
     }
-    if (format == "ico" || format == "cur") {
-        return IcoRefusal(file);
-    }
-    if (format == "icns") {
-        return IcnsRefusal(file);
-    }
     if (format == "bmp") {
         return BmpRefusal(file);
     }
@@ -44,6 +38,12 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     if (format == "gif") {
         return GifVerdict(file);
+    }
+    if (format == "ico" || format == "cur") {
+        return IcoVerdict(file);
+    }
+    if (format == "icns") {
+        return IcnsVerdict(file);
     }
     return Refuse(Refusal(format, file));
 }
