@@ -3,6 +3,7 @@
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/png_text.h"
+#include "platform/image/texture_limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +27,9 @@ WalkVerdict PngIconVerdict(BufferedFile& file, int64_t start, int64_t end, int64
     WalkVerdict verdict;
     verdict.width = png.width;
     verdict.height = png.height;
-    verdict.peakBytes = end - start + PngBytesBesideTexture(png) * png.width * png.height;
+    // An image beyond the texture limits is not decoded at all: only its size counts then.
+    const int64_t pixels = TextureSizeAllowed(png.width, png.height) ? png.width * png.height : 0;
+    verdict.peakBytes = end - start + PngBytesBesideTexture(png) * pixels;
     return verdict;
 }
 

@@ -216,6 +216,8 @@ TEST_F(IconFiles, TheIcoWalkCountsThePngOfTheIconDecoded) {
     const std::string deep = ZeroPng(64, 48, 16, 2);
     std::string bitmap(40 + 16 * 16 * 4 + 16 * 4, '\0');
     bitmap[0] = 40;
+    std::string endless = grey; // a header of 2^32 - 1 pixels a side, beyond every limit
+    endless.replace(16, 8, std::string(8, '\xFF'));
     struct Counted {
         std::string name;
         std::string bytes;
@@ -229,6 +231,8 @@ TEST_F(IconFiles, TheIcoWalkCountsThePngOfTheIconDecoded) {
         {"a 16-bit RGB PNG", IcoFile({{16, 16, deep}, {16, 16, grey}}), 64, 48,
          int64_t(deep.size()) + 8 * 64 * 48},
         {"a bitmap icon before a PNG one", IcoFile({{16, 16, bitmap}, {16, 16, deep}}), 0, 0, 0},
+        {"a PNG of 2^32 - 1 pixels a side, not decoded at all", IcoFile({{16, 16, endless}}),
+         0xFFFFFFFF, 0xFFFFFFFF, int64_t(endless.size())},
     };
     for (const Counted& c : cases) {
         SCOPED_TRACE(c.name);
