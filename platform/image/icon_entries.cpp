@@ -25,11 +25,17 @@ WalkVerdict PngIconVerdict(BufferedFile& file, int64_t start, int64_t end, int64
         return Refuse("an icon image with more text than an icon needs");
     }
     WalkVerdict verdict;
+    verdict.peakBytes = end - start;
+    if (!TextureSizeAllowed(png.width, png.height)) {
+        // Not decoded at all: a side beyond the limits says so, without products of sides of
+        // 2^32 pixels for the cost to overflow.
+        verdict.width = std::min(png.width, int64_t{kMaxTextureSide} + 1);
+        verdict.height = std::min(png.height, int64_t{kMaxTextureSide} + 1);
+        return verdict;
+    }
     verdict.width = png.width;
     verdict.height = png.height;
-    // An image beyond the texture limits is not decoded at all: only its size counts then.
-    const int64_t pixels = TextureSizeAllowed(png.width, png.height) ? png.width * png.height : 0;
-    verdict.peakBytes = end - start + PngBytesBesideTexture(png) * pixels;
+    verdict.peakBytes += PngBytesBesideTexture(png) * png.width * png.height;
     return verdict;
 }
 

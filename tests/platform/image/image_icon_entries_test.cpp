@@ -12,6 +12,7 @@
 #include "platform/image/icon_files.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/qt_pixels.h"
+#include "platform/image/texture_limits.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -181,6 +182,8 @@ TEST_F(IconFiles, AnIcoFileIsJudgedByTheIconItsReaderDecodes) {
         return IcoFile({{16, 16, GreyPng(16, 16, chunks, after)}});
     };
     const std::string tooMuch = GreyPng(16, 16, CompressedTextChunk("zTXt", 4097));
+    std::string endless = png; // a header of 2^32 - 1 pixels a side
+    endless.replace(16, 8, std::string(8, '\xFF'));
     const std::vector<Case> cases = {
         {"64 KiB of tEXt", withText(TextChunk(65536)), 16, 16},
         {"64 KiB of iTXt stored as it is", withText(StoredItxtChunk(65536)), 16, 16},
@@ -200,6 +203,7 @@ TEST_F(IconFiles, AnIcoFileIsJudgedByTheIconItsReaderDecodes) {
          kTooMuchText},
         {"256 x 256 in an entry of 16 x 16", IcoFile({{16, 16, GreyPng(256, 256)}}), 256, 256},
         {"2048 x 1 in an entry of 0 x 1", IcoFile({{0, 1, GreyPng(2048, 1)}}), 2048, 1},
+        {"2^32 - 1 pixels a side", IcoFile({{16, 16, endless}}), 0, 0, "too large"},
         {"256 icons of the same bytes", sameIcon(256), 16, 16},
         {"257 icons", sameIcon(257), 0, 0, "more icons than an icon file needs"},
     };
@@ -231,8 +235,8 @@ TEST_F(IconFiles, TheIcoWalkCountsThePngOfTheIconDecoded) {
         {"a 16-bit RGB PNG", IcoFile({{16, 16, deep}, {16, 16, grey}}), 64, 48,
          int64_t(deep.size()) + 8 * 64 * 48},
         {"a bitmap icon before a PNG one", IcoFile({{16, 16, bitmap}, {16, 16, deep}}), 0, 0, 0},
-        {"a PNG of 2^32 - 1 pixels a side, not decoded at all", IcoFile({{16, 16, endless}}),
-         0xFFFFFFFF, 0xFFFFFFFF, int64_t(endless.size())},
+        {"a PNG of 2^32 - 1 pixels a side, beyond the limits", IcoFile({{16, 16, endless}}),
+         kMaxTextureSide + 1, kMaxTextureSide + 1, int64_t(endless.size())},
     };
     for (const Counted& c : cases) {
         SCOPED_TRACE(c.name);
