@@ -6,9 +6,10 @@
 //
 // Images are kept within the fuzzer's budget per input, 4 MiB decoded (stb_image's run-length TGA
 // decoding takes about 150 ns a pixel under the sanitizers, against a limit of a second): Qt's
-// readers refuse larger images (QImageReader's allocation limit), and a TGA header asking for
-// more is left out unless the loader refuses it anyway, as one asking for more than its file
-// can carry.
+// readers refuse larger images (QImageReader's allocation limit), the loader declines a decode
+// that costs more in all (the image, and what the walk over the file counts beside it, such as
+// the pixels a GIF's codes stand for off its frame), and a TGA header asking for more is left out
+// unless the loader refuses it anyway, as one asking for more than its file can carry.
 // The loader's own limits are the texture limits (128 MiB, 16384 pixels a side), and for TGA the
 // pixels the file's size can carry, which keep even the largest input of the corpus quick.
 
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     TdxBitmap bitmap;
     try {
-        bitmap.LoadFromFile("/proc/self/fd/" + std::to_string(file.Get()));
+        bitmap.LoadFromFile("/proc/self/fd/" + std::to_string(file.Get()),
+                            int64_t{kBudgetMiB} << 20);
     } catch (const EdxBitmapError&) {
         return 0;
     }

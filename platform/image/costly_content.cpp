@@ -9,32 +9,12 @@
 
 namespace quorvane {
 
-namespace {
-
-std::string Refusal(const QByteArray& format, BufferedFile& file) {
-    if (format == "gif") {
-        return GifRefusal(file);
-    }
-    if (format == "ico" || format == "cur") {
-        return IcoRefusal(file);
-    }
-    if (format == "icns") {
-        return IcnsRefusal(file);
-    }
-    if (format == "bmp") {
-        return BmpRefusal(file);
-    }
-    if (format == "mng") {
-        return "MNG images are not read";
-    }
-    return {};
-}
-
-} // namespace
-
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     if (format == "jpeg") {
         return JpegVerdict(file);
+    }
+    if (format == "gif") {
+        return GifVerdict(file);
     }
     if (format == "tiff") {
         return TiffVerdict(file);
@@ -42,7 +22,19 @@ WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     if (format == "webp") {
         return WebpVerdict(file);
     }
-    return Refuse(Refusal(format, file));
+    if (format == "ico" || format == "cur") {
+        return IcoVerdict(file);
+    }
+    if (format == "icns") {
+        return IcnsVerdict(file);
+    }
+    if (format == "bmp") {
+        return Refuse(BmpRefusal(file));
+    }
+    if (format == "mng") {
+        return Refuse("MNG images are not read");
+    }
+    return {};
 }
 
 } // namespace quorvane

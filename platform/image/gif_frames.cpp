@@ -2,90 +2,21 @@
 
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/gif_lzw_pixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace quorvane {
 
 namespace {
 
-// The decoder's string table has 4096 entries and takes minimum code sizes up to 12.
-constexpr int kTableSize = 1 << 12;
+constexpr int64_t kHeaderBytes = 6;
 constexpr int kMostMinimumBits = 12;
-// The most pixels one code makes the decoder write: its stack for a string holds 8192.
-constexpr int kLongestString = 8192;
-// Pixels the codes may stand for beyond the frame's own: a row of the widest frame.
-constexpr int64_t kSlackPixels = 65536;
-
-// Whether the LZW codes in the sub-blocks at offset stand for more than most pixels, read as
-// Qt's decoder reads them: the code width grows as the table fills, a clear code starts the
-// table anew, a full table takes no more strings, and a code beyond the table stands for the
-// previous code's string and one pixel more. Only the length of each string is kept; a string
-// whose prefix is a code beyond the table counts as the longest, as the decoder may follow any
-// chain there. Stops where the decoder stops reading codes.
-bool MorePixels(BufferedFile& file, int64_t offset, int minimumBits, int64_t most) {
-    const int clear = 1 << minimumBits; // the end code follows it
-    std::array<uint16_t, kTableSize> lengths{};
-    int next = 0;      // the code of the next string added to the table
-    int widerAt = 0;   // codes grow a bit wider once next reaches this
-    int width = 0;     // bits of a code
-    int previous = -1; // the previous code, -1 after a clear
-    const auto restart = [&] {
-        width = minimumBits + 1;
-        next = clear + 2;
-        widerAt = 2 * clear;
-        previous = -1;
-    };
-    const auto length = [&](int code) {
-        return code < clear ? 1 : code < next ? lengths[code] : kLongestString;
-    };
-    restart();
-    uint32_t bits = 0; // bits read but not yet taken as codes, held of them
-    int held = 0;
-    int64_t pixels = 0;
-    for (int size = 0; (size = file.At(offset)) > 0; offset += 1 + size) {
-        for (int i = 1; i <= size; ++i) {
-            const int byte = file.At(offset + i);
-            if (byte < 0) {
-                return false;
-            }
-            bits |= static_cast<uint32_t>(byte) << held;
-            for (held += 8; held >= width;) {
-                const int code = static_cast<int>(bits & ((1u << width) - 1));
-                bits >>= width;
-                held -= width;
-                if (code == clear) {
-                    restart();
-                    continue;
-                }
-                // The end code, or a code beyond the table with none to repeat before it.
-                if (code == clear + 1 || (code >= next && previous >= next)) {
-                    return false;
-                }
-                if (previous < 0) {
-                    ++pixels;
-                } else {
-                    pixels += code < next ? length(code) : length(previous) + 1;
-                    if (next < kTableSize) {
-                        lengths[next] =
-                            static_cast<uint16_t>(std::min(length(previous) + 1, kLongestString));
-                        if (++next >= widerAt && widerAt < kTableSize) {
-                            widerAt *= 2;
-                            ++width;
-                        }
-                    }
-                }
-                previous = code;
-                if (pixels > most) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
+constexpr int kGraphicControl = 0xF9;
+constexpr int kApplication = 0xFF;
+// The disposal method that restores what lay under the frame once it has been shown.
+constexpr int kRestorePrevious = 3;
 
 // The bytes of the colour table that a descriptor's flags announce.
 int64_t ColourTableBytes(int flags) {
@@ -101,51 +32,86 @@ int64_t AfterSubBlocks(BufferedFile& file, int64_t offset) {
     return size == 0 ? offset + 1 : -1;
 }
 
-// Why a frame from start over extent is refused on one axis of a logical screen of that extent.
-const char* AxisRefusal(int64_t screen, int64_t start, int64_t extent) {
-    // The decoder takes a screen of 0 for the frame's edge (and would take a screen over ten
-    // times a frame of 16384 for it too, which no 16-bit screen is).
-    const int64_t drawn = screen > 0 ? screen : start + extent;
-    if (start + extent > drawn) {
-        return "a frame beyond the screen";
+// The extensions from offset, as the decoder reads them, up to what follows them: the offset
+// of that, or -1 when the file ends first. Sets restore when the last graphic control extension
+// asks for the frame to be restored (or may: where its block is empty, the decoder takes the
+// flags of bytes it read before).
+int64_t AfterExtensions(BufferedFile& file, int64_t offset, bool& restore) {
+    while (offset >= 0 && file.At(offset) == '!') {
+        const int label = file.At(offset + 1);
+        if (label != kGraphicControl && label != kApplication) {
+            offset = AfterSubBlocks(file, offset + 2);
+            continue;
+        }
+        // The decoder reads the first block of these two whatever its size, an empty one too,
+        // and takes the block sizes from after it: so does the walk, to reach the frame it reads.
+        const int size = file.At(offset + 2);
+        if (size < 0) {
+            return -1;
+        }
+        if (label == kGraphicControl) {
+            const int flags = size > 0 ? file.At(offset + 3) : -1;
+            restore = flags < 0 || (flags >> 2 & 7) == kRestorePrevious;
+        }
+        offset = AfterSubBlocks(file, offset + 3 + size);
     }
-    const int64_t told = screen / 10 > std::max<int64_t>(extent, 200) ? start + extent : drawn;
-    return told != drawn ? "a screen larger than the image's size" : nullptr;
+    return offset;
+}
+
+// The extent of the decoder's image on one axis: the screen's, or where that is 0 the frame's
+// far edge. (The decoder would take the frame's edge for a screen over ten times a frame of
+// 16384 pixels too, which no 16-bit screen is.)
+int64_t DecodedExtent(int64_t screen, int64_t start, int64_t extent) {
+    return screen > 0 ? screen : start + extent;
+}
+
+// The part of a frame from start over extent that lies on a screen of that extent.
+int64_t OnScreen(int64_t screen, int64_t start, int64_t extent) {
+    return std::max<int64_t>(0, std::min(start + extent, screen) - start);
+}
+
+// The part of it the decoder saves to restore it: the same, but a pixel at the screen's edge for
+// a frame beyond it.
+int64_t Saved(int64_t screen, int64_t start, int64_t extent) {
+    return std::max<int64_t>(0, std::min(screen - 1, start + extent - 1) -
+                                    std::min(screen - 1, start) + 1);
 }
 
 } // namespace
 
-std::string GifRefusal(BufferedFile& file) {
-    constexpr int64_t kHeaderBytes = 6;
+WalkVerdict GifVerdict(BufferedFile& file) {
     uint8_t screen[7];
     if (!file.Read(kHeaderBytes, screen, sizeof screen)) {
         return {};
     }
-    int64_t offset = kHeaderBytes + sizeof screen + ColourTableBytes(screen[4]);
-    while (offset >= 0 && file.At(offset) == '!') {
-        offset = AfterSubBlocks(file, offset + 2); // after the introducer and the label
-    }
+    bool restore = false;
+    int64_t offset =
+        AfterExtensions(file, kHeaderBytes + sizeof screen + ColourTableBytes(screen[4]), restore);
     // No image where the trailer, bytes the decoder stops at, or the end of the file come first.
     uint8_t frame[9];
     if (offset < 0 || file.At(offset) != ',' || !file.Read(offset + 1, frame, sizeof frame)) {
         return {};
     }
+    const int64_t left = LoadU16LE(frame);
+    const int64_t top = LoadU16LE(frame + 2);
     const int64_t width = LoadU16LE(frame + 4);
     const int64_t height = LoadU16LE(frame + 6);
-    for (const char* refusal : {AxisRefusal(LoadU16LE(screen), LoadU16LE(frame), width),
-                                AxisRefusal(LoadU16LE(screen + 2), LoadU16LE(frame + 2), height)}) {
-        if (refusal) {
-            return refusal;
-        }
-    }
+    WalkVerdict verdict;
+    verdict.width = DecodedExtent(LoadU16LE(screen), left, width);
+    verdict.height = DecodedExtent(LoadU16LE(screen + 2), top, height);
+    const int64_t shown =
+        OnScreen(verdict.width, left, width) * OnScreen(verdict.height, top, height);
+    const int64_t saved =
+        restore ? Saved(verdict.width, left, width) * Saved(verdict.height, top, height) : 0;
+    verdict.peakBytes = 4 * saved;
     offset += 1 + sizeof frame + ColourTableBytes(frame[8]);
-    const int minimumBits = file.At(offset++);
+    const int minimumBits = file.At(offset);
     if (minimumBits < 0 || minimumBits > kMostMinimumBits) {
-        return {};
+        return verdict;
     }
-    return MorePixels(file, offset, minimumBits, width * height + kSlackPixels)
-               ? "more pixels than the frame holds"
-               : "";
+    verdict.workPixels =
+        std::max<int64_t>(0, CountLzwPixels(file, offset + 1, minimumBits) - shown);
+    return verdict;
 }
 
 } // namespace quorvane

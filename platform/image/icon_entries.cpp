@@ -3,29 +3,40 @@
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/png_text.h"
-#include "platform/image/spliced_file.h"
+#include "platform/image/texture_limits.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <string>
 
 namespace quorvane {
 
 namespace {
 
-constexpr char kTooMuchText[] = "an icon image with more text than an icon needs";
-
-// Why the icon in bytes [start, end) of the file is refused: a PNG larger than side pixels a side
-// or of too much text. Empty for any other icon.
-std::string PngIconRefusal(BufferedFile& file, int64_t start, int64_t end, int64_t side) {
-    if (!PngSignatureAt(file, start, end)) {
-        return {};
-    }
+// What decoding the PNG icon in bytes [start, end) of the file costs, or why it is refused: a
+// header of more than mostSide pixels a side (none for 0), or too much compressed text. The
+// reader holds the icon's bytes and its own image beside the texture.
+WalkVerdict PngIconVerdict(BufferedFile& file, int64_t start, int64_t end, int64_t mostSide) {
     const PngOutline png = OutlinePng(file, start, end);
-    if (png.width > side || png.height > side) {
-        return "an icon image larger than " + std::to_string(side) + " pixels a side";
+    if (mostSide > 0 && (png.width > mostSide || png.height > mostSide)) {
+        return Refuse("an icon image larger than " + std::to_string(mostSide) + " pixels a side");
     }
-    return png.textBytes > kMaxIconTextBytes ? kTooMuchText : "";
+    if (png.compressedTextBytes > kMaxIconTextBytes) {
+        return Refuse("an icon image with more text than an icon needs");
+    }
+    WalkVerdict verdict;
+    verdict.peakBytes = end - start;
+    if (!TextureSizeAllowed(png.width, png.height)) {
+        // Not decoded at all: a side beyond the limits says so, without products of sides of
+        // 2^32 pixels for the cost to overflow.
+        verdict.width = std::min(png.width, int64_t{kMaxTextureSide} + 1);
+        verdict.height = std::min(png.height, int64_t{kMaxTextureSide} + 1);
+        return verdict;
+    }
+    verdict.width = png.width;
+    verdict.height = png.height;
+    verdict.peakBytes += PngBytesBesideTexture(png) * png.width * png.height;
+    return verdict;
 }
 
 // ---- ICO ----
@@ -71,74 +82,156 @@ bool IsContainer(const Element& element) {
            element.Is("odrp");
 }
 
+// The elements the reader reads for what they are outside containers, never as icons.
+bool IsSpecial(const Element& element) {
+    return IsContainer(element) || element.Is("TOC ") || element.Is("icnV") || element.Is("clut") ||
+           element.Is("icns");
+}
+
+// Whether the type has the form the reader asks of an icon's: up to four letters ('|' among
+// them), a letter, up to two digits, up to two of '#', 'm' and 'k', four characters in all.
+bool HasIconForm(const char (&type)[4]) {
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '|';
+    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto mask = [](char c) { return c == '#' || c == 'm' || c == 'k'; };
+    for (int digits = 0; digits <= 2; ++digits) {
+        for (int masks = 0; masks <= 2; ++masks) {
+            const int letters = 4 - digits - masks;
+            if (std::all_of(type, type + letters, letter) &&
+                std::all_of(type + letters, type + letters + digits, digit) &&
+                std::all_of(type + letters + digits, type + 4, mask)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the element's data is what the reader decodes as a PNG: the signature and the length
+// of a header chunk, 13 bytes.
+bool HoldsPng(BufferedFile& file, const Element& element) {
+    static constexpr uint8_t kMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    uint8_t head[sizeof kMagic];
+    return element.length >= kElementHeadBytes + int64_t{sizeof head} &&
+           file.Read(element.DataOffset(), head, sizeof head) &&
+           std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
 // A walk over the elements of an ICNS file after its header, and over those inside containers:
-// it counts them, checks the icon of each and checks the table of contents against them. It reads
-// each element's header, each entry of the table once, and the chunks of PNG icons.
+// it counts them, checks the table of contents against them and finds the icons the reader may
+// decode. It reads each element's header, each entry of the table once, the first bytes of the
+// elements of an icon's type and the chunks of the PNG icons it may decode.
 class IcnsWalk {
 public:
     explicit IcnsWalk(BufferedFile& file) : file_(file) {}
 
-    // Why the file is refused, or empty.
-    std::string Walk() {
+    WalkVerdict Walk() {
         Element first;
         Element toc;
         if (ReadElement(file_, kElementHeadBytes, file_.Size(), first) && first.Is("TOC ")) {
             toc = first;
         }
         if (toc.length % kElementHeadBytes != 0) {
-            return kUnmatchedContents;
+            return Refuse(kUnmatchedContents);
         }
         int64_t entry = toc.DataOffset(); // the table's next entry
         Element element;
         for (int64_t offset = kElementHeadBytes; offset < file_.Size(); offset = element.End()) {
             if (!ReadElement(file_, offset, file_.Size(), element)) {
-                return kMisplacedElements;
+                return Refuse(kMisplacedElements);
             }
             if (toc.length > 0 && element.offset > toc.offset && entry < toc.End()) {
                 uint8_t given[kElementHeadBytes];
                 if (!file_.Read(entry, given, sizeof given) ||
                     std::memcmp(given, element.type, sizeof element.type) != 0 ||
                     LoadU32BE(given + 4) != element.length) {
-                    return kUnmatchedContents;
+                    return Refuse(kUnmatchedContents);
                 }
                 entry += kElementHeadBytes;
             }
-            if (std::string refusal = Visit(element, true); !refusal.empty()) {
-                return refusal;
+            if (const char* refusal = Visit(element, false)) {
+                return Refuse(refusal);
             }
         }
-        return toc.length > 0 && entry < toc.End() ? kUnmatchedContents : "";
+        if (toc.length > 0 && entry < toc.End()) {
+            return Refuse(kUnmatchedContents);
+        }
+        return Decoded();
     }
 
 private:
-    // Counts the element and checks its icon, or the elements inside it when it is a container
-    // that may be entered (Qt's reader enters no container inside another).
-    std::string Visit(const Element& element, bool enterContainers) {
+    // Counts the element and notes the icon it may be, or visits the elements inside it when it
+    // is a container outside one (the reader enters no container inside another).
+    const char* Visit(const Element& element, bool inContainer) {
         if (++elements_ > kMaxIcnsElements) {
             return "more elements than an icon file needs";
         }
-        if (!enterContainers || !IsContainer(element)) {
-            return PngIconRefusal(file_, element.DataOffset(), element.End(), kMaxIcnsSide);
-        }
-        Element inner;
-        for (int64_t offset = element.DataOffset(); offset < element.End(); offset = inner.End()) {
-            if (!ReadElement(file_, offset, element.End(), inner)) {
-                return kMisplacedElements;
+        if (!inContainer && IsContainer(element)) {
+            Element inner;
+            for (int64_t offset = element.DataOffset(); offset < element.End();
+                 offset = inner.End()) {
+                if (!ReadElement(file_, offset, element.End(), inner)) {
+                    return kMisplacedElements;
+                }
+                if (const char* refusal = Visit(inner, true)) {
+                    return refusal;
+                }
             }
-            if (std::string refusal = Visit(inner, false); !refusal.empty()) {
-                return refusal;
-            }
+            return nullptr;
         }
-        return {};
+        if (outsideFound_ || (inContainer && insideFound_) ||
+            (!inContainer && IsSpecial(element)) || !HasIconForm(element.type)) {
+            return nullptr;
+        }
+        if (!HoldsPng(file_, element)) {
+            rawBefore_ = true;
+        } else if (!inContainer) {
+            pngs_[pngCount_++] = element;
+            outsideFound_ = true;
+        } else if (!insideFound_) {
+            pngs_[pngCount_++] = element;
+            insideFound_ = true;
+        }
+        return nullptr;
+    }
+
+    // What decoding the icon the reader decodes costs: the most any icon it may decode costs.
+    WalkVerdict Decoded() {
+        WalkVerdict most;
+        if (rawBefore_) {
+            most.width = most.height = kMaxIcnsRawSide;
+        }
+        for (int i = 0; i < pngCount_; ++i) {
+            const WalkVerdict png =
+                PngIconVerdict(file_, pngs_[i].DataOffset(), pngs_[i].End(), kMaxIcnsSide);
+            if (!png.refusal.empty()) {
+                return png;
+            }
+            most.width = std::max(most.width, png.width);
+            most.height = std::max(most.height, png.height);
+            most.peakBytes = std::max(most.peakBytes, png.peakBytes);
+        }
+        return most;
     }
 
     BufferedFile& file_;
     int elements_ = 0;
+    // The PNG icons the reader may decode: the first inside a container before any outside, and
+    // the first outside.
+    Element pngs_[2];
+    int pngCount_ = 0;
+    bool insideFound_ = false;
+    bool outsideFound_ = false;
+    // Whether an element the reader may decode as another icon than a PNG comes before the
+    // walk found the last of them.
+    bool rawBefore_ = false;
 };
 
 } // namespace
 
-std::string IcoRefusal(BufferedFile& file) {
+WalkVerdict IcoVerdict(BufferedFile& file) {
     uint8_t head[kIcoHeadBytes];
     if (!file.Read(0, head, sizeof head) || LoadU16LE(head) != 0 ||
         (LoadU16LE(head + 2) != 1 && LoadU16LE(head + 2) != 2)) {
@@ -146,46 +239,28 @@ std::string IcoRefusal(BufferedFile& file) {
     }
     const int count = LoadU16LE(head + 4);
     if (count > kMaxIcoEntries) {
-        return "more icons than an icon file needs";
+        return Refuse("more icons than an icon file needs");
     }
-    // The bytes of the PNG icons walked so far, each once.
-    std::array<FilePart, kMaxIcoEntries> walked;
-    size_t walkedCount = 0;
-    int64_t walkedBytes = 0;
-    for (int i = 0; i < count; ++i) {
-        uint8_t entry[kIcoEntryBytes];
-        if (!file.Read(kIcoHeadBytes + i * kIcoEntryBytes, entry, sizeof entry)) {
-            break;
-        }
-        const FilePart icon{LoadU32LE(entry + 12), LoadU32LE(entry + 8)};
-        if (icon.offset + icon.length > file.Size() ||
-            !PngSignatureAt(file, icon.offset, icon.offset + icon.length) ||
-            std::any_of(walked.begin(), walked.begin() + walkedCount, [&](const FilePart& part) {
-                return part.offset == icon.offset && part.length == icon.length;
-            })) {
-            continue;
-        }
-        walked[walkedCount++] = icon;
-        walkedBytes += icon.length;
-        if (walkedBytes > file.Size()) {
-            return "icon images overlapping one another";
-        }
-        if (std::string refusal =
-                PngIconRefusal(file, icon.offset, icon.offset + icon.length, kMaxIcoSide);
-            !refusal.empty()) {
-            return refusal;
-        }
+    uint8_t entry[kIcoEntryBytes];
+    if (count == 0 || !file.Read(kIcoHeadBytes, entry, sizeof entry)) {
+        return {};
     }
-    return {};
+    const int64_t length = LoadU32LE(entry + 8);
+    const int64_t offset = LoadU32LE(entry + 12);
+    // The reader reads no icon that runs past the end of the file.
+    if (offset + length > file.Size() || !PngSignatureAt(file, offset, offset + length)) {
+        return {};
+    }
+    return PngIconVerdict(file, offset, offset + length, 0);
 }
 
-std::string IcnsRefusal(BufferedFile& file) {
+WalkVerdict IcnsVerdict(BufferedFile& file) {
     uint8_t head[kElementHeadBytes];
     if (!file.Read(0, head, sizeof head) || std::memcmp(head, "icns", 4) != 0) {
         return {};
     }
     if (LoadU32BE(head + 4) != file.Size()) {
-        return kMisplacedElements;
+        return Refuse(kMisplacedElements);
     }
     return IcnsWalk(file).Walk();
 }

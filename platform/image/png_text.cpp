@@ -49,23 +49,60 @@ bool PngSignatureAt(BufferedFile& file, int64_t start, int64_t end) {
            std::memcmp(head, kSignature, sizeof head) == 0;
 }
 
+namespace {
+
+// The bytes of an iTXt chunk's data up to its compression flag: a keyword of 79 bytes at most,
+// its terminating zero, the flag.
+constexpr size_t kMostItxtFlagBytes = 81;
+
+// Whether the iTXt chunk's data, of which the bytes before end are read, says it is compressed.
+// Where no keyword ends before the flag, the decoder takes the chunk for damaged and inflates
+// nothing.
+bool CompressedItxt(BufferedFile& file, const PngChunk& chunk, int64_t end) {
+    const int64_t data = chunk.offset + kChunkHeadBytes;
+    const size_t count = static_cast<size_t>(std::clamp<int64_t>(
+        std::min<int64_t>(end, data + chunk.length) - data, 0, kMostItxtFlagBytes));
+    uint8_t head[kMostItxtFlagBytes];
+    if (count == 0 || !file.Read(data, head, count)) {
+        return false;
+    }
+    const auto* keywordEnd = static_cast<const uint8_t*>(std::memchr(head, 0, count - 1));
+    return keywordEnd && keywordEnd[1] != 0;
+}
+
+} // namespace
+
 PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end) {
     PngOutline outline;
     PngChunkWalk walk(file, start, end);
     for (bool first = true; walk.Next(); first = false) {
         const PngChunk& chunk = walk.Chunk();
-        uint8_t size[8];
-        if (first && chunk.Is("IHDR") && chunk.length >= sizeof size &&
-            chunk.offset + kChunkHeadBytes + int64_t{sizeof size} <= end &&
-            file.Read(chunk.offset + kChunkHeadBytes, size, sizeof size)) {
-            outline.width = LoadU32BE(size);
-            outline.height = LoadU32BE(size + 4);
+        uint8_t header[10]; // width, height, bit depth, colour type
+        if (first && chunk.Is("IHDR") && chunk.length >= sizeof header &&
+            chunk.offset + kChunkHeadBytes + int64_t{sizeof header} <= end &&
+            file.Read(chunk.offset + kChunkHeadBytes, header, sizeof header)) {
+            outline.width = LoadU32BE(header);
+            outline.height = LoadU32BE(header + 4);
+            outline.bitDepth = header[8];
+            outline.colourType = header[9];
         }
         if (chunk.IsText()) {
             outline.textBytes += chunk.length;
+            if (chunk.Is("zTXt") || (chunk.Is("iTXt") && CompressedItxt(file, chunk, end))) {
+                outline.compressedTextBytes += chunk.length;
+            }
         }
     }
     return outline;
+}
+
+int PngBytesBesideTexture(const PngOutline& png) {
+    constexpr int kGrey = 0;
+    constexpr int kPalette = 3;
+    if (png.bitDepth > 8) {
+        return 8;
+    }
+    return png.colourType == kGrey || png.colourType == kPalette ? 1 : 0;
 }
 
 std::optional<std::vector<FilePart>> PngPartsWithoutText(BufferedFile& file) {

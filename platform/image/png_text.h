@@ -46,14 +46,25 @@ private:
 bool PngSignatureAt(BufferedFile& file, int64_t start, int64_t end);
 
 // What a PNG in bytes [start, end) of a file asks of its decoder beyond its pixels' data: its
-// size, as its header (IHDR, the first chunk) gives it, and the data its text chunks hold, as
-// their lengths give it. The size is 0 x 0 without a header.
+// size and the form of its samples, as its header (IHDR, the first chunk) gives them, and the
+// data its text chunks hold, as their lengths give it. The size is 0 x 0 without a header.
 struct PngOutline {
     int64_t width = 0;
     int64_t height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    // The data of all the text chunks, and of those the decoder inflates: zTXt, and iTXt whose
+    // compression flag is set. The other text is kept as the file holds it.
     int64_t textBytes = 0;
+    int64_t compressedTextBytes = 0;
 };
 PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end);
+
+// The bytes a pixel of the image Qt's PNG reader makes of the PNG that lie beside the four-byte
+// texture made of it while it is converted: 8 for 16-bit samples (RGBA64, or Grayscale16 turned
+// RGBA64 by a transparent colour), 1 for grey and palette images of 8 bits or fewer (Grayscale8,
+// Indexed8, Mono), none for 8-bit colour and alpha ones (RGB32 and ARGB32, converted in place).
+int PngBytesBesideTexture(const PngOutline& png);
 
 // The parts of the PNG file that remain when its text chunks (tEXt, zTXt and iTXt) are left out,
 // or nothing when it has none. A texture needs only the pixels, while a decoder inflates every

@@ -141,4 +141,57 @@ inline std::string LzwZeros(int64_t pixels, bool clearWhenFull = false) {
     return bits.Bytes();
 }
 
+// The pixels (colour indices below 2^minimumBits) coded as an encoder codes them: each code the
+// longest string of the table that the pixels go on with, the table growing by a string a code,
+// and a clear code whenever the table is full. The codes are as many as a real encoder's, for a
+// walk to be timed over.
+inline std::string LzwEncoded(const std::vector<uint8_t>& pixels, int minimumBits) {
+    constexpr int kTableSize = 4096;
+    const int clear = 1 << minimumBits;
+    const int colours = 1 << minimumBits;
+    // The code of each string of the table and one more pixel, (code, pixel) at code * colours +
+    // pixel; valid where its stamp is the table's, so that a clear forgets them all at once.
+    std::vector<uint16_t> longer(size_t{kTableSize} * colours);
+    std::vector<uint32_t> stamps(longer.size(), 0);
+    uint32_t stamp = 1;
+    LzwBits bits;
+    int width = minimumBits + 1;
+    int next = clear + 2; // the code the encoder gives its next string
+    int decoded = next;   // the code the decoder gives its next string, a code behind
+    bits.Put(clear, width);
+    int string = -1; // the code of the string the pixels so far go on with
+    const auto put = [&](int code) {
+        bits.Put(code, width);
+        if (next > clear + 2 && decoded < kTableSize && ++decoded >= 1 << width && width < 12) {
+            ++width;
+        }
+    };
+    for (const uint8_t pixel : pixels) {
+        if (string < 0) {
+            string = pixel;
+            continue;
+        }
+        const size_t at = size_t(string) * colours + pixel;
+        if (stamps[at] == stamp) {
+            string = longer[at];
+            continue;
+        }
+        put(string);
+        longer[at] = static_cast<uint16_t>(next);
+        stamps[at] = stamp;
+        string = pixel;
+        if (++next == kTableSize) {
+            bits.Put(clear, width);
+            width = minimumBits + 1;
+            next = decoded = clear + 2;
+            ++stamp;
+        }
+    }
+    if (string >= 0) {
+        put(string);
+    }
+    bits.Put(clear + 1, width);
+    return bits.Bytes();
+}
+
 } // namespace quorvane::test

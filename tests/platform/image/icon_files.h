@@ -19,17 +19,44 @@ inline std::string TextChunk(size_t dataBytes) {
     return PngChunk("tEXt", text);
 }
 
-// A grey PNG of width x height pixels, all black, with a tEXt chunk of textBytes bytes (none for
-// 0) before its image data or after it.
-inline std::string GreyPng(int width, int height, size_t textBytes = 0, bool textAfter = false) {
-    const std::string png = ZeroPng(width, height, 8, 0);
-    if (textBytes == 0) {
-        return png;
+// bytes as a zlib stream of stored blocks: 11 bytes more than bytes, up to 65535 of them.
+inline std::string StoredZlib(const std::string& bytes) {
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (const char c : bytes) {
+        a = (a + static_cast<uint8_t>(c)) % 65521;
+        b = (b + a) % 65521;
     }
-    const std::string chunk = TextChunk(textBytes);
-    const size_t end = png.size() - 12;         // where IEND starts
-    const size_t at = textAfter ? end : 8 + 25; // before IEND, or right after IHDR
-    return png.substr(0, at) + chunk + png.substr(at);
+    std::string stream = "\x78\x01\x01";
+    PutU16LE(stream, static_cast<uint32_t>(bytes.size()));
+    PutU16LE(stream, static_cast<uint32_t>(~bytes.size() & 0xFFFF));
+    stream += bytes;
+    PutU32BE(stream, b << 16 | a);
+    return stream;
+}
+
+// A compressed text chunk of dataBytes bytes (23 or more) whose text is a stream of stored
+// blocks: a zTXt chunk, or an iTXt chunk with its compression flag set.
+inline std::string CompressedTextChunk(const std::string& type, size_t dataBytes) {
+    const std::string head =
+        type == "zTXt" ? std::string("Comment\0\0", 9) : std::string("Comment\0\1\0\0\0", 12);
+    return PngChunk(type, head + StoredZlib(std::string(dataBytes - head.size() - 11, 'x')));
+}
+
+// An iTXt chunk of dataBytes bytes (12 or more) whose text is stored as it is.
+inline std::string StoredItxtChunk(size_t dataBytes) {
+    std::string text("Comment\0\0\0\0\0", 12);
+    text.resize(dataBytes, 'x');
+    return PngChunk("iTXt", text);
+}
+
+// A grey PNG of width x height pixels, all black, with the chunks before its image data (right
+// after its header) or after it.
+inline std::string GreyPng(int width, int height, const std::string& chunks = "",
+                           bool after = false) {
+    const std::string png = ZeroPng(width, height, 8, 0);
+    const size_t at = after ? png.size() - 12 : 8 + 25; // before IEND, or right after IHDR
+    return png.substr(0, at) + chunks + png.substr(at);
 }
 
 // ---- ICO ----
