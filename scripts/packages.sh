@@ -3,7 +3,8 @@ QUORVANE_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6ope
   libopenjp2-7-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev"
 QUORVANE_RUN_PACKAGES="libgl1-mesa-dri qt6-image-formats-plugins"
 QUORVANE_TEST_PACKAGES="xvfb xauth unzip assimp-testmodels glmark2-data openarena-081-misc
-  icnsutils python3-pil libopenjp2-tools icoutils imagemagick python3-jpylyzer libtiff-tools"
+  icnsutils python3-pil libopenjp2-tools icoutils imagemagick python3-jpylyzer libtiff-tools
+  gl-117-data openarena-081-players"
 QUORVANE_BENCH_PACKAGES="assimp-utils libassimp-dev icnsutils imagemagick libopenjp2-tools f3d
   openarena-081-players gl-117-data"
 QUORVANE_FUZZ_PACKAGES="clang libclang-rt-14-dev"
