@@ -4,16 +4,14 @@
 #include "import/import_md3.h"
 #include "import/md3/md3_writer.h"
 #include "import/md3/normal.h"
+#include "import/peak_memory.h"
 #include "scene_fixture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace quorvane::test {
 namespace {
@@ -390,46 +388,6 @@ TEST(ImportMD3, RefusesMeshesBeyondTheImportsLimits) {
         EXPECT_EQ(s.node->ChildrenCount(), 0);
         s.ExpectFrameClosed();
     }
-}
-
-// The kB value of a line of /proc/self/status ("VmRSS", "VmHWM").
-long StatusKiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::atol(line.c_str() + key.size() + 1);
-        }
-    }
-    return -1;
-}
-
-// How far the resident memory of a child process grows at most while it runs work, in KiB.
-long PeakGrowthKiB(const std::function<void()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const long before = StatusKiB("VmRSS");
-        work();
-        const long growth = StatusKiB("VmHWM") - before;
-        const bool sent = ::write(channel[1], &growth, sizeof growth) == sizeof growth;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    long growth = -1;
-    if (::read(channel[0], &growth, sizeof growth) != sizeof growth) {
-        growth = -1;
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return growth;
 }
 
 // Three surfaces each claim 4,096 vertices in 8,192 frames (768 MiB of vertex records) and hold
