@@ -70,12 +70,25 @@ void ReleaseChunkList(std::unique_ptr<TNamedChunkList3DS>& list) {
 }
 
 void UpdateNamedObjectList(TFile3DS& source, TDatabase3DS& database) {
+    if (!database.ObjectsDirty) {
+        return;
+    }
+    database.MeshObjects.clear();
     auto parent = [&database] { return FindChunk(database.RootChunk.get(), MDATA); };
     RebuildList(database.NamedObjects, database.ObjectsDirty, parent, NAMED_OBJECT,
                 [&source](TChunk3DS& object) {
                     ReadChunkData(source, object);
                     return NameText(&object);
                 });
+    // An object holds a mesh when a triangle mesh lies anywhere below it. The listed objects
+    // follow one another under one parent, so this looks at each chunk below them once.
+    if (const TNamedChunkList3DS* objects = database.NamedObjects.get()) {
+        for (int32_t i = 0; i < objects->Count; ++i) {
+            if (FindChunk(objects->List[static_cast<size_t>(i)].Chunk, N_TRI_OBJECT)) {
+                database.MeshObjects.push_back(i);
+            }
+        }
+    }
 }
 
 void UpdateMatEntryList(TFile3DS& source, TDatabase3DS& database) {

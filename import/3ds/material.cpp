@@ -305,6 +305,20 @@ TMaterial3DS ReadMatEntryChunk(TFile3DS& source, TChunk3DS& matEntry) {
     return material;
 }
 
+std::string MaterialEntryName(TFile3DS& source, TChunk3DS& matEntry) {
+    TChunk3DS* last = nullptr;
+    for (TChunk3DS* c = matEntry.FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag == MAT_NAME) {
+            last = c;
+        }
+    }
+    std::string name;
+    if (last) {
+        UseChunkRecord<TName3DS>(source, *last, [&](auto& r) { name = r.Text; });
+    }
+    return name;
+}
+
 void ReadMapSet(TFile3DS& source, TChunk3DS& mapChunk, TBitmap3DS& bitmap) {
     for (TChunk3DS* c = mapChunk.FirstChild.get(); c; c = c->NextSibling.get()) {
         auto setFloat = [&](float& field) {

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quorvane {
 
@@ -15,6 +16,8 @@ TMaterialList::~TMaterialList() {
 
 void TMaterialList::ClearList() {
     ReleaseAll(items_, ReleaseMaterial);
+    byName_.clear();
+    named_ = false;
 }
 
 int32_t TMaterialList::GetCount() {
@@ -34,13 +37,19 @@ TMaterial3DS* TMaterialList::GetMaterial(int32_t index) {
 }
 
 TMaterial3DS* TMaterialList::GetMaterialByName(const std::string& name) {
-    for (int32_t i = 0; i < GetCount(); ++i) {
-        TMaterial3DS* material = GetMaterial(i);
-        if (SameTextAscii(material->Name, name)) {
-            return material;
+    if (!named_) {
+        byName_.clear();
+        const int32_t count = GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            // A material is known by the name its record would have, so that the lookup finds
+            // what reading every material up to the first match would find.
+            TChunk3DS* entry = GetChunkByIndex(source_, source_.Database(), i);
+            byName_.emplace(LowerCaseAscii(entry ? MaterialEntryName(source_, *entry) : ""), i);
         }
+        named_ = true;
     }
-    return nullptr;
+    const auto found = byName_.find(LowerCaseAscii(name));
+    return found == byName_.end() ? nullptr : GetMaterial(found->second);
 }
 
 } // namespace quorvane
