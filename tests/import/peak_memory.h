@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,8 @@ inline long StatusKiB(const std::string& key) {
 }
 
 // How far the resident memory of a child process grows at most while it runs work, in KiB; an
-// exception ends the work as well. -1 when the child did not report.
+// exception ends the work as well. -1 when the child did not report. The memory that the process
+// had freed before is given back to the system first: work that reused it would not show.
 inline long PeakGrowthKiB(const std::function<void()>& work) {
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -33,6 +35,7 @@ inline long PeakGrowthKiB(const std::function<void()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
+        ::malloc_trim(0);
         const long before = StatusKiB("VmRSS");
         try {
             work();
