@@ -27,6 +27,7 @@ inline long StatusKiB(const std::string& key) {
 // How far the resident memory of a child process grows at most while it runs work, in KiB; an
 // exception ends the work as well. -1 when the child did not report. The memory that the process
 // had freed before is given back to the system first: work that reused it would not show.
+// Linux's peak of resident memory (VmHWM) is reset then, through /proc/self/clear_refs.
 inline long PeakGrowthKiB(const std::function<void()>& work) {
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -36,6 +37,8 @@ inline long PeakGrowthKiB(const std::function<void()>& work) {
     if (child == 0) {
         ::close(channel[0]);
         ::malloc_trim(0);
+        // The peak starts at the memory the process holds now, not at what it held at the fork.
+        std::ofstream("/proc/self/clear_refs") << "5";
         const long before = StatusKiB("VmRSS");
         try {
             work();
