@@ -3,9 +3,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -69,8 +69,6 @@ TextureFinder::TextureFinder(const std::string& modelFileName) {
     root_ = WithSlash(resolved);
     rootFolder_ = FolderAt(root_, status.st_dev, status.st_ino);
 }
-
-TextureFinder::~TextureFinder() = default;
 
 const std::string& TextureFinder::Find(const std::string& mapName) {
     const auto known = found_.find(mapName);

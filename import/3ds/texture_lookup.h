@@ -26,9 +26,6 @@ namespace quorvane {
 class TextureFinder {
 public:
     explicit TextureFinder(const std::string& modelFileName);
-    ~TextureFinder();
-    TextureFinder(const TextureFinder&) = delete;
-    TextureFinder& operator=(const TextureFinder&) = delete;
 
     // The path of the folder entry that mapName names, or empty when there is none. Whether it is
     // a regular file is for its reader to see when it opens it: a check here could be overtaken

@@ -280,9 +280,11 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         // of the file), so that no byte of the file is read for two surfaces: surfaces that lay
         // claim to the same bytes would each cost what those bytes hold again. Records beyond
         // the surface's bytes read as zero, as those beyond the end of the file do.
+        // A header that the end of the file cuts short ends the file's bytes: the surfaces after
+        // it read at most the same few bytes.
         const int64_t number = static_cast<int64_t>(i) + 1;
         const bool last = i + 1 == MeshData.size();
-        if (!last && h.OfsEnd < kMeshHeaderSize) {
+        if (!last && start + kMeshHeaderSize <= fileSize && h.OfsEnd < kMeshHeaderSize) {
             throw Exception("Invalid MD3 file: surface " + std::to_string(number + 1) + " starts " +
                             std::to_string(h.OfsEnd) + " bytes after surface " +
                             std::to_string(number) + ", within its 108-byte header.");

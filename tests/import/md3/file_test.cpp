@@ -180,8 +180,22 @@ TEST(FileMD3, SurfacesThatShareBytesAreRefused) {
 }
 
 // The last surface's end offset leads nowhere; records may start where the next surface would
-// begin, or beyond the end of the file, and then read as zero.
+// begin, or beyond the end of the file, and then read as zero; in a file cut within a surface's
+// header, the surfaces after it read what is left of that header again.
 TEST(FileMD3, RecordsThatReadNoOtherSurfacesBytesAreRead) {
+    for (const size_t cut : {size_t{0}, size_t{90}}) {
+        SCOPED_TRACE("file cut " + std::to_string(cut) + " bytes into the first surface");
+        Md3Writer w = TwoSurfaceFile();
+        std::vector<uint8_t> bytes = w.Bytes();
+        bytes.resize(w.SurfaceStart(0) + cut);
+        TFileMD3 file;
+        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+        ASSERT_EQ(file.MeshData.size(), 2u);
+        for (const TMD3MeshData& surface : file.MeshData) {
+            EXPECT_EQ(Text(surface.MeshHeader.Name), cut == 0 ? "" : "alpha");
+            EXPECT_EQ(surface.Vertices.size(), cut == 0 ? 0u : 6u);
+        }
+    }
     {
         SCOPED_TRACE("last surface without an end offset");
         Md3Writer w = TwoSurfaceFile();
