@@ -96,13 +96,15 @@ void UpdateMatEntryList(TFile3DS& source, TDatabase3DS& database) {
         TChunk3DS* data = FindChunk(database.RootChunk.get(), MDATA);
         return data ? data : FindChunk(database.RootChunk.get(), MLIBMAGIC);
     };
+    // The list keeps each name; the name's record is released again, as the material's reading
+    // reads it anew, so that a file of many materials holds no more than their names.
     RebuildList(database.MaterialEntries, database.MaterialsDirty, parent, MAT_ENTRY,
                 [&source](TChunk3DS& entry) {
-                    TChunk3DS* name = FindChunk(&entry, MAT_NAME);
-                    if (name) {
-                        ReadChunkData(source, *name);
+                    std::string text;
+                    if (TChunk3DS* name = FindChunk(&entry, MAT_NAME)) {
+                        UseChunkRecord<TName3DS>(source, *name, [&](auto& r) { text = r.Text; });
                     }
-                    return NameText(name);
+                    return text;
                 });
 }
 

@@ -305,18 +305,14 @@ TMaterial3DS ReadMatEntryChunk(TFile3DS& source, TChunk3DS& matEntry) {
     return material;
 }
 
-std::string MaterialEntryName(TFile3DS& source, TChunk3DS& matEntry) {
+TChunk3DS* MaterialNameChunk(TChunk3DS& matEntry) {
     TChunk3DS* last = nullptr;
     for (TChunk3DS* c = matEntry.FirstChild.get(); c; c = c->NextSibling.get()) {
         if (c->Tag == MAT_NAME) {
             last = c;
         }
     }
-    std::string name;
-    if (last) {
-        UseChunkRecord<TName3DS>(source, *last, [&](auto& r) { name = r.Text; });
-    }
-    return name;
+    return last;
 }
 
 void ReadMapSet(TFile3DS& source, TChunk3DS& mapChunk, TBitmap3DS& bitmap) {

@@ -12,13 +12,21 @@
 
 namespace quorvane::test {
 
+// The prefix followed by the number. (Built by appending: GCC 12 warns of overlapping copies,
+// wrongly, where a literal and a temporary string are added.)
+inline std::string Numbered(const char* prefix, int number) {
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 // The map name of map index: the links of the digits of index in base links (so that no two maps
 // share a path to a folder), then depth times "s0", then "missing.png", which the folder does not
 // hold: "s2/s9/s0/s0/.../missing.png".
 inline std::string LinkedMapName(int index, int links, int depth) {
     std::string name;
     for (int rest = index;; rest /= links) {
-        name = "s" + std::to_string(rest % links) + "/" + name;
+        name.insert(0, Numbered("s", rest % links) + "/");
         if (rest < links) {
             break;
         }
@@ -37,17 +45,16 @@ inline std::filesystem::path WriteLinkedFolder(const std::filesystem::path& fold
     namespace fs = std::filesystem;
     fs::create_directories(folder);
     for (int i = 0; i < files; ++i) {
-        WriteWhole(folder / ("file" + std::to_string(i) + ".png"), "");
+        WriteWhole(folder / (Numbered("file", i) + ".png"), "");
     }
     for (int i = 0; i < links; ++i) {
-        fs::create_directory_symlink(".", folder / ("s" + std::to_string(i)));
+        fs::create_directory_symlink(".", folder / Numbered("s", i));
     }
     std::vector<MeshDescription> meshes;
     std::vector<MaterialDescription> materials;
     for (int i = 0; i < maps; ++i) {
-        MeshDescription mesh =
-            BoxTriangle("m" + std::to_string(i), {float(i), 0, 0}, {i + 1.0f, 1, 1});
-        mesh.material = "material" + std::to_string(i);
+        MeshDescription mesh = BoxTriangle(Numbered("m", i), {float(i), 0, 0}, {i + 1.0f, 1, 1});
+        mesh.material = Numbered("material", i);
         meshes.push_back(mesh);
         materials.push_back({mesh.material, {0.5f, 0.5f, 0.5f}, LinkedMapName(i, links, depth)});
     }

@@ -14,8 +14,11 @@ namespace quorvane::test {
 
 // A one-triangle mesh whose material group names material ("" for none).
 inline MeshDescription CraftedMesh(int index, const std::string& material) {
-    MeshDescription mesh =
-        BoxTriangle("m" + std::to_string(index), {float(index), 0, 0}, {index + 1.0f, 1, 1});
+    // Built by appending: GCC 12 warns of overlapping copies, wrongly, where a literal and a
+    // temporary string are added.
+    std::string name = "m";
+    name += std::to_string(index);
+    MeshDescription mesh = BoxTriangle(name, {float(index), 0, 0}, {index + 1.0f, 1, 1});
     mesh.material = material;
     return mesh;
 }
