@@ -59,15 +59,21 @@ std::string WithSlash(std::string path) {
 
 TextureFinder::TextureFinder(const std::string& modelFileName) {
     const size_t slash = modelFileName.find_last_of("/\\");
-    const std::string folder =
-        slash == std::string::npos ? "." : modelFileName.substr(0, slash + 1);
-    const std::string resolved = Resolved(folder);
-    struct stat status {};
-    if (resolved.empty() || ::stat(resolved.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        return; // no folder: no map is found
+    modelFolder_ = slash == std::string::npos ? "." : modelFileName.substr(0, slash + 1);
+}
+
+TextureFinder::Folder* TextureFinder::RootFolder() {
+    if (!rootFolder_ && !modelFolder_.empty()) {
+        const std::string resolved = Resolved(modelFolder_);
+        modelFolder_.clear(); // looked for once
+        struct stat status {};
+        if (!resolved.empty() && ::stat(resolved.c_str(), &status) == 0 &&
+            S_ISDIR(status.st_mode)) {
+            root_ = WithSlash(resolved);
+            rootFolder_ = FolderAt(root_, status.st_dev, status.st_ino);
+        }
     }
-    root_ = WithSlash(resolved);
-    rootFolder_ = FolderAt(root_, status.st_dev, status.st_ino);
+    return rootFolder_;
 }
 
 const std::string& TextureFinder::Find(const std::string& mapName) {
@@ -77,7 +83,7 @@ const std::string& TextureFinder::Find(const std::string& mapName) {
     }
     std::string path;
     const auto parts = SplitMapName(mapName);
-    Folder* folder = rootFolder_;
+    Folder* folder = parts ? RootFolder() : nullptr;
     for (size_t i = 0; parts && folder && i < parts->size(); ++i) {
         const Step& step = StepFrom(*folder, (*parts)[i]);
         if (i + 1 == parts->size()) {

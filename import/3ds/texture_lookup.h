@@ -52,6 +52,8 @@ private:
         std::map<std::string, Step> steps; // by part of a map name
     };
 
+    // The model's folder, found when a map is first looked for in it; null when there is none.
+    Folder* RootFolder();
     const Step& StepFrom(Folder& folder, const std::string& part);
     // The name of the entry of the folder that part names: the exact one when it exists, else the
     // first (by name) that matches ignoring case; empty when none does. In a folder that cannot
@@ -60,6 +62,7 @@ private:
     Folder* FolderAt(const std::string& path, dev_t device, ino_t inode);
     bool Inside(const std::string& path) const;
 
+    std::string modelFolder_; // as the model's file name gives it, until it is looked for
     std::string root_; // the model's folder without links, ending in "/"; empty when it has none
     std::map<std::pair<dev_t, ino_t>, std::unique_ptr<Folder>> folders_;
     Folder* rootFolder_ = nullptr;
