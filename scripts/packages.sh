@@ -4,7 +4,8 @@ QUORVANE_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6ope
 QUORVANE_RUN_PACKAGES="libgl1-mesa-dri qt6-image-formats-plugins"
 QUORVANE_TEST_PACKAGES="xvfb xauth unzip assimp-testmodels glmark2-data openarena-081-misc
   icnsutils python3-pil libopenjp2-tools icoutils imagemagick python3-jpylyzer libtiff-tools
-  libjpeg-turbo-progs libimage-exiftool-perl webp"
+  libjpeg-turbo-progs libimage-exiftool-perl webp
+  gl-117-data openarena-081-players"
 QUORVANE_BENCH_PACKAGES="assimp-utils libassimp-dev icnsutils imagemagick libopenjp2-tools f3d
   openarena-081-players gl-117-data"
 QUORVANE_FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -24,9 +24,17 @@
 // of text, and by a JPEG cut after its scan header; and generated models of many meshes, each
 // with a map of its own: 64 cut JPEGs, 64 one-bit PNGs of 5792 x 5792, 24 real JPEGs of
 // 2048 x 2048.
+//
+// Crafted models too, with their import times and peak memory: 3DS files of many materials before
+// meshes that name a missing one, of many objects that are no mesh before the meshes, and of one
+// object of many chunks before them, each also at twice its size (the time of the larger beside
+// the smaller's); a folder whose 300 maps are named through chains of links back to it; an MD3
+// file of 4,096 surfaces on the same bytes.
 
+#include "import/3ds/crafted_3ds.h"
 #include "import/3ds/model_3ds.h"
 #include "import/import_model_file.h"
+#include "import/linked_folder.h"
 #include "import/md3/md3_writer.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
@@ -302,6 +310,79 @@ std::string GenuineJpeg() {
     return bytes.toStdString();
 }
 
+// Models made to cost far more than their size, each of the 3DS ones also at twice its size:
+// their import times, set side by side, tell whether an import grows faster than its file.
+struct CraftedModels {
+    std::vector<Costly> rows;
+    std::vector<std::pair<std::string, std::string>> doublings; // row, the row twice its size
+};
+
+CraftedModels WriteCraftedModels(const fs::path& folder) {
+    fs::create_directories(folder);
+    CraftedModels crafted;
+    const auto write3ds = [&](const std::string& name, const test::ChunkWriter& model) {
+        const fs::path path = folder / (name + ".3ds");
+        test::WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
+        crafted.rows.push_back({"crafted/" + name + ".3ds", path, 500, 256});
+        return crafted.rows.back().name;
+    };
+    for (const int n : {1, 2}) {
+        const std::string k = std::to_string(2 * n);
+        const std::vector<std::string> rows = {
+            write3ds(std::to_string(50 * n) + "k-materials-" + k + "k-meshes-missing-theirs",
+                     test::MaterialsBeforeMissingOnes(50'000 * n, 2'000 * n)),
+            write3ds(std::to_string(300 * n) + "k-materials-1-mesh",
+                     test::MaterialsBeforeMissingOnes(300'000 * n, 1)),
+            write3ds(std::to_string(200 * n) + "k-objects-" + std::to_string(4 * n) + "k-meshes",
+                     test::ObjectsBeforeMeshes(200'000 * n, 4'000 * n)),
+            write3ds(std::to_string(200 * n) + "k-leaves-" + k + "k-meshes",
+                     test::LeavesBeforeMeshes(200'000 * n, 2'000 * n)),
+        };
+        if (n == 2) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                crafted.doublings.emplace_back(crafted.rows[i].name, rows[i]);
+            }
+        }
+    }
+    crafted.rows.push_back({"crafted/linked-folder-1000-files-300-maps",
+                            test::WriteLinkedFolder(folder / "linked", 1000, 10, 300, 250), 500,
+                            128});
+    const fs::path same = folder / "same-bytes.md3";
+    const std::vector<uint8_t> bytes = test::SameBytesMd3();
+    test::WriteWhole(same, std::string(bytes.begin(), bytes.end()));
+    crafted.rows.push_back({"crafted/4096-surfaces-on-the-same-bytes.md3", same, 500, 256});
+    return crafted;
+}
+
+// Imports a crafted model at each iteration; one the import refuses is timed to its refusal.
+void RunCrafted(benchmark::State& state, const fs::path& path) {
+    Scene scene;
+    bool refused = false;
+    for (auto _ : state) {
+        try {
+            Import(scene, path);
+        } catch (const Exception&) {
+            refused = true;
+        }
+    }
+    state.counters["meshes"] = scene.node->ChildrenCount();
+    state.counters["refused"] = refused;
+}
+
+// Each crafted model's import time beside that of the model twice its size.
+void PrintDoublings(const CraftedModels& crafted,
+                    const std::function<double(const std::string&)>& time) {
+    std::printf("\n== crafted 3DS files at twice the size (aim: at most twice the time)\n");
+    for (const auto& [once, twice] : crafted.doublings) {
+        const double a = time("ours/" + once), b = time("ours/" + twice);
+        if (a < 0 || b < 0) {
+            continue; // not run
+        }
+        std::printf("%-56s %9.4f ms, twice the size %9.4f ms, %5.2f times   %s\n", once.c_str(), a,
+                    b, b / a, b <= 2 * a ? "met" : "missed");
+    }
+}
+
 struct Model {
     std::string name;
     fs::path path;
@@ -318,6 +399,14 @@ template <class Run> void Register(const std::string& name, Run run) {
             "best",
             [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true);
+}
+
+// Registers the crafted models' rows beside ours of the other models.
+void RegisterCrafted(const CraftedModels& crafted) {
+    for (const Costly& model : crafted.rows) {
+        const fs::path path = model.path;
+        Register("ours/" + model.name, [path](benchmark::State& s) { RunCrafted(s, path); });
+    }
 }
 
 int Main(int argc, char** argv) {
@@ -422,6 +511,8 @@ int Main(int argc, char** argv) {
             models.push_back({model.name, model.path, 0, false});
         }
     }
+    const CraftedModels crafted = WriteCraftedModels(folder.Path() / "crafted");
+    costly.insert(costly.end(), crafted.rows.begin(), crafted.rows.end());
 
     std::map<std::string, int> texturedMeshes; // per model
     for (const Model& model : models) {
@@ -433,6 +524,7 @@ int Main(int argc, char** argv) {
             Register("assimp/" + model.name, [path](benchmark::State& s) { RunAssimp(s, path); });
         }
     }
+    RegisterCrafted(crafted);
     // What decoding test1.3ds's textures takes, once each, however quick the rest; and assimp's
     // import with it.
     const std::vector<fs::path> textures = {test1.parent_path() / "CWALL02.jpg",
@@ -503,6 +595,7 @@ int Main(int argc, char** argv) {
         }
         std::printf("%s%s\n", peakError.empty() ? "" : "   ", peakError.c_str());
     }
+    PrintDoublings(crafted, time);
     return 0;
 }
 

@@ -70,12 +70,25 @@ void ReleaseChunkList(std::unique_ptr<TNamedChunkList3DS>& list) {
 }
 
 void UpdateNamedObjectList(TFile3DS& source, TDatabase3DS& database) {
+    if (!database.ObjectsDirty) {
+        return;
+    }
+    database.MeshObjects.clear();
     auto parent = [&database] { return FindChunk(database.RootChunk.get(), MDATA); };
     RebuildList(database.NamedObjects, database.ObjectsDirty, parent, NAMED_OBJECT,
                 [&source](TChunk3DS& object) {
                     ReadChunkData(source, object);
                     return NameText(&object);
                 });
+    // An object holds a mesh when a triangle mesh lies anywhere below it. The listed objects
+    // follow one another under one parent, so this looks at each chunk below them once.
+    if (const TNamedChunkList3DS* objects = database.NamedObjects.get()) {
+        for (int32_t i = 0; i < objects->Count; ++i) {
+            if (FindChunk(objects->List[static_cast<size_t>(i)].Chunk, N_TRI_OBJECT)) {
+                database.MeshObjects.push_back(i);
+            }
+        }
+    }
 }
 
 void UpdateMatEntryList(TFile3DS& source, TDatabase3DS& database) {
@@ -83,13 +96,15 @@ void UpdateMatEntryList(TFile3DS& source, TDatabase3DS& database) {
         TChunk3DS* data = FindChunk(database.RootChunk.get(), MDATA);
         return data ? data : FindChunk(database.RootChunk.get(), MLIBMAGIC);
     };
+    // The list keeps each name; the name's record is released again, as the material's reading
+    // reads it anew, so that a file of many materials holds no more than their names.
     RebuildList(database.MaterialEntries, database.MaterialsDirty, parent, MAT_ENTRY,
                 [&source](TChunk3DS& entry) {
-                    TChunk3DS* name = FindChunk(&entry, MAT_NAME);
-                    if (name) {
-                        ReadChunkData(source, *name);
+                    std::string text;
+                    if (TChunk3DS* name = FindChunk(&entry, MAT_NAME)) {
+                        UseChunkRecord<TName3DS>(source, *name, [&](auto& r) { text = r.Text; });
                     }
-                    return NameText(name);
+                    return text;
                 });
 }
 

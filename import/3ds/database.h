@@ -29,6 +29,9 @@ struct TDatabase3DS {
     bool MaterialsDirty = false;
     bool NodesDirty = false;
     std::unique_ptr<TNamedChunkList3DS> NamedObjects;
+    // The entries of NamedObjects that hold a triangle mesh, in order: built with NamedObjects,
+    // so that counting the meshes and finding one by its index search no object's chunks again.
+    std::vector<int32_t> MeshObjects;
     std::unique_ptr<TNamedChunkList3DS> MaterialEntries;
     std::unique_ptr<TNamedChunkList3DS> NodeChunks; // never built
 };
@@ -38,7 +41,8 @@ void InitChunkList(std::unique_ptr<TNamedChunkList3DS>& list, int32_t count);
 // Releases the list with its names; the variable ends empty.
 void ReleaseChunkList(std::unique_ptr<TNamedChunkList3DS>& list);
 
-// Rebuilds NamedObjects (the NAMED_OBJECT chunks of the first MDATA, in file order) when dirty.
+// Rebuilds NamedObjects (the NAMED_OBJECT chunks of the first MDATA, in file order) when dirty,
+// and MeshObjects with it.
 void UpdateNamedObjectList(TFile3DS& source, TDatabase3DS& database);
 // Rebuilds MaterialEntries (the MAT_ENTRY chunks of the first MDATA, else of an MLIBMAGIC root)
 // when dirty. An entry without MAT_NAME is listed with an empty name.

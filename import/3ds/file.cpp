@@ -44,6 +44,7 @@ void TFile3DS::InitDatabase() {
     database_.MaterialsDirty = true;
     database_.NodesDirty = true;
     database_.NamedObjects = nullptr;
+    database_.MeshObjects.clear();
     database_.MaterialEntries = nullptr;
     database_.NodeChunks = nullptr;
 }
@@ -51,6 +52,7 @@ void TFile3DS::InitDatabase() {
 void TFile3DS::ReleaseDatabase() {
     ReleaseChunk(database_.RootChunk);
     ReleaseChunkList(database_.NamedObjects);
+    database_.MeshObjects.clear();
     ReleaseChunkList(database_.MaterialEntries);
     ReleaseChunkList(database_.NodeChunks);
 }

@@ -305,6 +305,16 @@ TMaterial3DS ReadMatEntryChunk(TFile3DS& source, TChunk3DS& matEntry) {
     return material;
 }
 
+TChunk3DS* MaterialNameChunk(TChunk3DS& matEntry) {
+    TChunk3DS* last = nullptr;
+    for (TChunk3DS* c = matEntry.FirstChild.get(); c; c = c->NextSibling.get()) {
+        if (c->Tag == MAT_NAME) {
+            last = c;
+        }
+    }
+    return last;
+}
+
 void ReadMapSet(TFile3DS& source, TChunk3DS& mapChunk, TBitmap3DS& bitmap) {
     for (TChunk3DS* c = mapChunk.FirstChild.get(); c; c = c->NextSibling.get()) {
         auto setFloat = [&](float& field) {

@@ -108,6 +108,9 @@ void ReleaseMaterial(std::unique_ptr<TMaterial3DS>& material);
 TMaterial3DS GetMaterialByIndex(TFile3DS& source, TDatabase3DS& database, int32_t index);
 // Reads one MAT_ENTRY chunk; a sub-chunk the material does not know raises E3DSError.
 TMaterial3DS ReadMatEntryChunk(TFile3DS& source, TChunk3DS& matEntry);
+// The sub-chunk whose text ReadMatEntryChunk gives the material of a MAT_ENTRY chunk as its
+// Name: its last MAT_NAME; null without one.
+TChunk3DS* MaterialNameChunk(TChunk3DS& matEntry);
 // Reads one map or mask chunk over the values the bitmap holds; unknown sub-chunks are skipped.
 void ReadMapSet(TFile3DS& source, TChunk3DS& mapChunk, TBitmap3DS& bitmap);
 // INT_PERCENTAGE (as a fraction) before FLOAT_PERCENTAGE (as stored) under the chunk, else 0.

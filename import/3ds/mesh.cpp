@@ -14,10 +14,6 @@ namespace quorvane {
 
 namespace {
 
-bool IsMeshObject(TChunk3DS* object) {
-    return FindChunk(object, N_TRI_OBJECT) != nullptr;
-}
-
 template <typename T> void SizeArray(std::vector<T>& array, size_t count) {
     if (count == 0) {
         array = {};
@@ -128,14 +124,7 @@ void ReadTriObjectChild(TMesh3DS& mesh, TFile3DS& source, TChunk3DS& chunk) {
 
 int32_t GetMeshCount(TFile3DS& source, TDatabase3DS& database) {
     UpdateNamedObjectList(source, database);
-    if (!database.NamedObjects) {
-        return 0;
-    }
-    int32_t count = 0;
-    for (const TNamedChunk3DS& entry : database.NamedObjects->List) {
-        count += IsMeshObject(entry.Chunk) ? 1 : 0;
-    }
-    return count;
+    return static_cast<int32_t>(database.MeshObjects.size());
 }
 
 void GetMeshByIndex(TMesh3DS& mesh, TFile3DS& source, TDatabase3DS& database, int32_t index) {
@@ -147,21 +136,14 @@ void GetMeshByIndex(TMesh3DS& mesh, TFile3DS& source, TDatabase3DS& database, in
         ShowError(const3ds::error3ds_wrong_database);
     }
     UpdateNamedObjectList(source, database);
-    if (!database.NamedObjects || index < 0) {
+    if (!database.NamedObjects || index < 0 ||
+        index >= static_cast<int32_t>(database.MeshObjects.size())) {
         return;
     }
-    int32_t k = 0;
-    for (const TNamedChunk3DS& entry : database.NamedObjects->List) {
-        if (!IsMeshObject(entry.Chunk)) {
-            continue;
-        }
-        if (k++ == index) {
-            TMesh3DS read;
-            ReadMeshChunk(read, source, *entry.Chunk);
-            mesh = std::move(read);
-            return;
-        }
-    }
+    const int32_t entry = database.MeshObjects[static_cast<size_t>(index)];
+    TMesh3DS read;
+    ReadMeshChunk(read, source, *database.NamedObjects->List[static_cast<size_t>(entry)].Chunk);
+    mesh = std::move(read);
 }
 
 void ReadMeshChunk(TMesh3DS& mesh, TFile3DS& source, TChunk3DS& chunk) {

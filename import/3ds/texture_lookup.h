@@ -1,8 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -11,12 +14,15 @@ namespace quorvane {
 // "/", inside the folder of the model file (the part of modelFileName up to its last "/" or
 // "\"). Each part of the name that has no exact match is matched ignoring the case of A to Z, as
 // models often name "IMAGE1.JPG" for "IMAGE1.jpg"; in a folder that cannot be listed (one that
-// may be entered but not read) only the exact name is found. A map name that is empty, absolute
-// or has a ".." part finds nothing: model files are outside input, and their textures stay inside
-// the model's folder.
+// may be entered but not read) only the exact name is found. Model files are outside input, and
+// their textures stay inside the model's folder: a map name that is empty, absolute or has a ".."
+// part finds nothing, and so does a name that a link leads out of the folder (a link to a file
+// or folder inside it is followed). The path found is the one the links lead to, so that it
+// names a place inside the folder without going through a link.
 //
-// One finder serves one import: each folder is listed once, when a name is first looked up in
-// it, and each map name is looked up once.
+// One finder serves one import and costs what the map names hold: each folder is listed once,
+// when a name is first looked up in it, however many paths (through links) reach it; each part
+// of a name is looked up once in each folder.
 class TextureFinder {
 public:
     explicit TextureFinder(const std::string& modelFileName);
@@ -27,14 +33,39 @@ public:
     const std::string& Find(const std::string& mapName);
 
 private:
-    // The entry of folder named part: the exact one when it exists, else the first (by name) that
-    // matches ignoring case; empty when none does.
-    std::string FindEntry(const std::string& folder, const std::string& part);
-    // The names in folder, sorted; null when it cannot be listed.
-    const std::vector<std::string>* Listing(const std::string& folder);
+    struct Folder;
+    // What a part of a map name reaches from a folder: the path of the entry, with any link
+    // followed, and the folder it is when it is one; an empty path when it reaches nothing
+    // inside the model's folder.
+    struct Step {
+        std::string path;
+        Folder* folder = nullptr;
+    };
+    // A folder inside the model's folder, known by its device and inode.
+    struct Folder {
+        std::string path; // without links; ends in "/"
+        bool listed = false;
+        // The names in it, sorted, and beside them the same names by their lower-cased forms;
+        // nothing when it cannot be listed.
+        std::optional<std::vector<std::string>> names;
+        std::vector<std::pair<std::string, std::string>> byLowerCase;
+        std::map<std::string, Step> steps; // by part of a map name
+    };
 
-    std::string folder_;
-    std::map<std::string, std::optional<std::vector<std::string>>> listings_;
+    // The model's folder, found when a map is first looked for in it; null when there is none.
+    Folder* RootFolder();
+    const Step& StepFrom(Folder& folder, const std::string& part);
+    // The name of the entry of the folder that part names: the exact one when it exists, else the
+    // first (by name) that matches ignoring case; empty when none does. In a folder that cannot
+    // be listed, part itself.
+    std::string EntryName(Folder& folder, const std::string& part);
+    Folder* FolderAt(const std::string& path, dev_t device, ino_t inode);
+    bool Inside(const std::string& path) const;
+
+    std::string modelFolder_; // as the model's file name gives it, until it is looked for
+    std::string root_; // the model's folder without links, ending in "/"; empty when it has none
+    std::map<std::pair<dev_t, ino_t>, std::unique_ptr<Folder>> folders_;
+    Folder* rootFolder_ = nullptr;
     std::map<std::string, std::string> found_;
 };
 

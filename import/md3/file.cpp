@@ -65,44 +65,47 @@ template <class Record, class Decode> Record Decoded(const uint8_t* data, Decode
     return record;
 }
 
-// The bytes the stream can deliver from its position, at most count.
-int64_t Available(TStream& stream, int64_t count) {
+// The bytes the stream can deliver from its position before limit, at most count.
+int64_t Available(TStream& stream, int64_t count, int64_t limit) {
     const int64_t position = stream.Position();
     if (position < 0) {
         return 0; // a position before the stream's start delivers nothing
     }
-    return std::clamp<int64_t>(stream.Size() - position, 0, count);
+    return std::clamp<int64_t>(std::min(stream.Size(), limit) - position, 0, count);
 }
 
-// Reads count records of Size bytes from the stream's position. The bytes go straight into the
-// array and each record is decoded where it lies, block by block; records the stream does not
-// hold (wholly or in part) keep zeros, and their memory is not touched.
+// Reads count records of Size bytes from the stream's position, as far as the bytes before limit
+// go. The bytes go straight into the array and each record is decoded where it lies, block by
+// block; the records beyond those bytes read as zero and take no memory, and a record cut off by
+// them keeps zeros for its missing bytes.
 template <int64_t Size, class Record, class Decode>
-RecordArray<Record> ReadRecords(TStream& stream, int64_t count, Decode decode) {
+RecordArray<Record> ReadRecords(TStream& stream, int64_t count, Decode decode,
+                                int64_t limit = INT64_MAX) {
     static_assert(sizeof(Record) == Size, "records are decoded in place");
-    const int64_t available = Available(stream, count * Size);
-    RecordArray<Record> records(static_cast<size_t>(count), static_cast<size_t>(available / Size));
+    const int64_t available = Available(stream, count * Size, limit);
+    RecordArray<Record> records(static_cast<size_t>(count),
+                                static_cast<size_t>((available + Size - 1) / Size));
     uint8_t* bytes = records.bytes();
+    Record* record = records.data();
+    const auto stored = static_cast<int64_t>(records.stored());
     int64_t delivered = 0;
     int64_t decoded = 0;
-    while (delivered < available) {
+    while (decoded < stored) {
         const int64_t wanted = std::min(kBlockBytes, available - delivered);
-        const int64_t got = std::max<int64_t>(0, stream.Read(bytes + delivered, wanted));
+        const int64_t got =
+            wanted > 0 ? std::max<int64_t>(0, stream.Read(bytes + delivered, wanted)) : 0;
         delivered += got;
-        const int64_t whole = delivered / Size;
-        Record* record = records.data();
+        // At the end, or when the stream delivers less than it holds, what is missing of the
+        // stored records reads as zero.
+        const bool last = got < wanted || delivered == available;
+        if (last) {
+            std::memset(bytes + delivered, 0, static_cast<size_t>(stored * Size - delivered));
+        }
+        const int64_t whole = last ? stored : delivered / Size;
         for (int64_t i = decoded; i < whole; ++i) {
             record[i] = Decoded<Record>(bytes + i * Size, decode);
         }
         decoded = whole;
-        if (got < wanted) {
-            // The stream delivered less than it holds: what it did not deliver reads as zero.
-            std::memset(bytes + delivered, 0, static_cast<size_t>(available - delivered));
-            break;
-        }
-    }
-    if (delivered % Size != 0) { // a record cut off by the end of the data; its rest is zero
-        records[static_cast<size_t>(decoded)] = Decoded<Record>(bytes + decoded * Size, decode);
     }
     return records;
 }
@@ -186,6 +189,34 @@ template <int64_t Size, class Record, class Decode> Record ReadOne(TStream& stre
     return Decoded<Record>(bytes, decode);
 }
 
+// The bytes of one surface of a file: from its start to its end, which is the next surface's
+// start, or beyond the end of the file for the last one.
+struct TSurfaceBytes {
+    int64_t number; // from 1
+    int64_t start;
+    int64_t end;
+    int64_t fileSize;
+
+    // Raises an error when a block of records that the surface reads from the file starts
+    // outside the surface's bytes. A block without records, or one starting before or beyond the
+    // file, reads nothing from it.
+    void RequireBlock(const char* what, int64_t position, int64_t count) const {
+        if (count == 0 || position < 0 || position >= fileSize ||
+            (position >= start && position <= end)) {
+            return;
+        }
+        const std::string block = std::string("Invalid MD3 file: the ") + what + " of surface " +
+                                  std::to_string(number) + " start at byte " +
+                                  std::to_string(position);
+        if (end >= fileSize) {
+            throw Exception(block + ", before the surface's start at byte " +
+                            std::to_string(start) + ".");
+        }
+        throw Exception(block + ", outside the surface's bytes " + std::to_string(start) + " to " +
+                        std::to_string(end) + ".");
+    }
+};
+
 // A count of records sizes an array: a negative one is the run-time library's range error.
 void RequireCount(int64_t count) {
     if (count < 0) {
@@ -231,7 +262,9 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         throw Exception("Invalid MD3 file: it has more than 4096 surfaces.");
     }
     MeshData.resize(static_cast<size_t>(Header.NumSurfaces));
-    for (TMD3MeshData& surface : MeshData) {
+    const int64_t fileSize = stream.Size();
+    for (size_t i = 0; i < MeshData.size(); ++i) {
+        TMD3MeshData& surface = MeshData[i];
         stream.SetPosition(start);
         const TMD3MeshHeader& h = surface.MeshHeader =
             ReadOne<kMeshHeaderSize, TMD3MeshHeader>(stream, DecodeMeshHeader);
@@ -243,15 +276,40 @@ void TFileMD3::LoadFromStream(TStream& stream) {
         Reserve(h.NumVerts, sizeof(TMD3TexCoord));
         Reserve(vertices, sizeof(TMD3Triangle));
 
+        // A surface holds the bytes from its start to the next one's (the last one, to the end
+        // of the file), so that no byte of the file is read for two surfaces: surfaces that lay
+        // claim to the same bytes would each cost what those bytes hold again. Records beyond
+        // the surface's bytes read as zero, as those beyond the end of the file do.
+        // A header that the end of the file cuts short ends the file's bytes: the surfaces after
+        // it read at most the same few bytes.
+        const int64_t number = static_cast<int64_t>(i) + 1;
+        const bool last = i + 1 == MeshData.size();
+        if (!last && start + kMeshHeaderSize <= fileSize && h.OfsEnd < kMeshHeaderSize) {
+            const std::string where =
+                h.OfsEnd < 0 ? std::to_string(-int64_t{h.OfsEnd}) + " bytes before surface " +
+                                   std::to_string(number) + ", not after its 108-byte header."
+                             : std::to_string(h.OfsEnd) + " bytes after surface " +
+                                   std::to_string(number) + ", within its 108-byte header.";
+            throw Exception("Invalid MD3 file: surface " + std::to_string(number + 1) + " starts " +
+                            where);
+        }
+        const TSurfaceBytes bytes{number, start, last ? INT64_MAX : start + h.OfsEnd, fileSize};
+        bytes.RequireBlock("triangles", start + h.OfsTriangles, h.NumTriangles);
+        bytes.RequireBlock("texture coordinates", start + h.OfsST, h.NumVerts);
+        bytes.RequireBlock("vertices", start + h.OfsXYZNormal, vertices);
+
         // The shader records follow the surface header whatever OfsShaders says.
-        surface.Skins = ReadRecords<kSkinSize, TMD3Skin>(stream, h.NumShaders, DecodeSkin);
+        surface.Skins =
+            ReadRecords<kSkinSize, TMD3Skin>(stream, h.NumShaders, DecodeSkin, bytes.end);
         stream.SetPosition(start + h.OfsTriangles);
-        surface.Triangles = ReadRecords<kFaceSize, TMD3Face>(stream, h.NumTriangles, DecodeFace);
+        surface.Triangles =
+            ReadRecords<kFaceSize, TMD3Face>(stream, h.NumTriangles, DecodeFace, bytes.end);
         stream.SetPosition(start + h.OfsST);
         surface.TexCoords =
-            ReadRecords<kTexCoordSize, TMD3TexCoord>(stream, h.NumVerts, DecodeTexCoord);
+            ReadRecords<kTexCoordSize, TMD3TexCoord>(stream, h.NumVerts, DecodeTexCoord, bytes.end);
         stream.SetPosition(start + h.OfsXYZNormal);
-        surface.Vertices = ReadRecords<kVertexSize, TMD3Triangle>(stream, vertices, DecodeVertex);
+        surface.Vertices =
+            ReadRecords<kVertexSize, TMD3Triangle>(stream, vertices, DecodeVertex, bytes.end);
         start += h.OfsEnd;
     }
 }

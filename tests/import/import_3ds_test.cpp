@@ -535,6 +535,13 @@ TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
     WriteTga(root_ / "outside.tga");
     WriteWhole(models_ / "broken.tga", "not an image");
     fs::create_directory(models_ / "folder.tga");
+    // Links count where they lead: inside the model's folder, or nowhere.
+    fs::create_directory_symlink("..", models_ / "up");
+    fs::create_directory_symlink("../..", models_ / "maps" / "back");
+    fs::create_symlink(root_ / "outside.tga", models_ / "abs.tga");
+    fs::create_symlink("maps/wood.tga", models_ / "inside.tga");
+    fs::create_directory_symlink(".", models_ / "self");
+    fs::create_directory_symlink("maps", models_ / "mapsLink");
     struct Case {
         std::string map;
         bool loaded;
@@ -550,6 +557,12 @@ TEST_F(Import3DSTextures, LoadsTheMapFileFromTheModelsFolder) {
         {"..\\outside.tga", false},
         {"maps/../../outside.tga", false},
         {(root_ / "outside.tga").string(), false},
+        {"up/outside.tga", false},
+        {"maps/back/outside.tga", false},
+        {"abs.tga", false},
+        {"inside.tga", true},
+        {"self/self/tex.tga", true},
+        {"MAPSLINK/WOOD.TGA", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);

@@ -4,11 +4,11 @@
 #include "import/import_md3.h"
 #include "import/md3/md3_writer.h"
 #include "import/md3/normal.h"
+#include "import/peak_memory.h"
 #include "scene_fixture.h"
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -334,8 +334,9 @@ TEST(ImportMD3, ErrorsLeaveTheFrameClosedAndEarlierMeshesInPlace) {
     }
 }
 
-// A surface's offsets may point anywhere: what lies outside the file reads as zero, and what the
-// triangles read elsewhere in the file is checked as any triangle is.
+// A surface's records may lie anywhere outside the other surfaces: what lies outside the file
+// reads as zero, and what the triangles read elsewhere is checked as any triangle is. The next
+// surface may not start before the end of this one's header.
 TEST(ImportMD3, SurfaceOffsetsAnywhereReadWhatLiesThere) {
     const std::string badIndex = "Invalid MD3 file: a triangle names a vertex that does not exist.";
     struct Case {
@@ -347,6 +348,9 @@ TEST(ImportMD3, SurfaceOffsetsAnywhereReadWhatLiesThere) {
         // The second mesh's indices and its first texture coordinate, when the import succeeds.
         std::vector<uint32_t> indices;
         float s;
+        // The meshes made before the error, when it fails: the reader refuses a file whose
+        // surfaces do not follow one another before any mesh is made.
+        int meshesBeforeError = 1;
     };
     const Case cases[] = {
         {"triangles beyond the end of the file",
@@ -378,7 +382,15 @@ TEST(ImportMD3, SurfaceOffsetsAnywhereReadWhatLiesThere) {
          "",
          {0, 1, 2},
          0.5f},
-        {"the next surface before the start of the file", 0, kSurfOfsEnd, -100000, "", {}, 0},
+        {"the next surface before the start of the file",
+         0,
+         kSurfOfsEnd,
+         -100000,
+         "Invalid MD3 file: surface 2 starts 100000 bytes before surface 1, not after its 108-byte "
+         "header.",
+         {},
+         0,
+         0},
         {"the next surface beyond the end of the file", 0, kSurfOfsEnd, 1 << 20, "", {}, 0},
     };
     for (const Case& c : cases) {
@@ -392,7 +404,7 @@ TEST(ImportMD3, SurfaceOffsetsAnywhereReadWhatLiesThere) {
         EXPECT_EQ(MessageOf([&] { Import(s, bytes); }), c.error);
         s.ExpectFrameClosed();
         if (!c.error.empty()) {
-            EXPECT_EQ(s.node->ChildrenCount(), 1);
+            EXPECT_EQ(s.node->ChildrenCount(), c.meshesBeforeError);
             continue;
         }
         ASSERT_EQ(s.node->ChildrenCount(), 2);
@@ -470,46 +482,6 @@ TEST(ImportMD3, RefusesMeshesBeyondTheImportsLimits) {
         EXPECT_EQ(s.node->ChildrenCount(), 0);
         s.ExpectFrameClosed();
     }
-}
-
-// The kB value of a line of /proc/self/status ("VmRSS", "VmHWM").
-long StatusKiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::atol(line.c_str() + key.size() + 1);
-        }
-    }
-    return -1;
-}
-
-// How far the resident memory of a child process grows at most while it runs work, in KiB.
-long PeakGrowthKiB(const std::function<void()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const long before = StatusKiB("VmRSS");
-        work();
-        const long growth = StatusKiB("VmHWM") - before;
-        const bool sent = ::write(channel[1], &growth, sizeof growth) == sizeof growth;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    long growth = -1;
-    if (::read(channel[0], &growth, sizeof growth) != sizeof growth) {
-        growth = -1;
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return growth;
 }
 
 // Three surfaces each claim 4,096 vertices in 8,192 frames (768 MiB of vertex records) and hold

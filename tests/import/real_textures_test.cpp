@@ -165,7 +165,8 @@ TEST_F(RealTextures, TiffAndWebPMapsUnderTheModelsNamesAreRead) {
 
 // The maps are found without a listing of the folder (which the unprivileged user may not
 // read), so only the exact names: a name in other letter case is not found, as it would be in a
-// folder that can be listed. The import runs in a child process, as an unprivileged user where
+// folder that can be listed. What keeps a map inside the model's folder holds there too: a ".."
+// part finds nothing, even one that leads back inside, and a link counts where it leads. The import runs in a child process, as an unprivileged user where
 // the tests run as root, and answers by its exit code.
 TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
     const TempFolder folder;
@@ -174,6 +175,10 @@ TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
     const std::string tga = TgaHeader(2, 24, 2, 1, std::string(6, '\x40'));
     WriteWhole(models / "tex.tga", tga);
     WriteWhole(models / "maps" / "wood.tga", tga);
+    WriteWhole(folder / "outside.tga", tga);
+    fs::create_directory_symlink("..", models / "up");
+    fs::create_symlink(folder / "outside.tga", models / "abs.tga");
+    fs::create_symlink("maps/wood.tga", models / "inside.tga");
     fs::permissions(models / "maps", fs::perms(0111));
     fs::permissions(models, fs::perms(0111));
 
@@ -186,6 +191,10 @@ TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
         {"maps\\wood.tga", true},
         {"TEX.TGA", false},
         {"missing.tga", false},
+        {"maps/../tex.tga", false},
+        {"up/outside.tga", false},
+        {"abs.tga", false},
+        {"inside.tga", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);

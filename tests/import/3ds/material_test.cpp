@@ -409,7 +409,37 @@ TEST(MaterialList, FailedReadKeepsNoRecord) {
     EXPECT_EQ(ErrorOf([&] { list.GetMaterial(0); }), invalid);
     EXPECT_EQ(ErrorOf([&] { list.GetMaterial(0); }), invalid); // read again, not half kept
     EXPECT_EQ(list.GetMaterial(1)->Name, "Good");
-    EXPECT_EQ(ErrorOf([&] { list.GetMaterialByName("Good"); }), invalid);
+    // A lookup by name reads the material it finds, and only that one.
+    EXPECT_EQ(list.GetMaterialByName("good"), list.GetMaterial(1));
+    EXPECT_EQ(ErrorOf([&] { list.GetMaterialByName("BAD"); }), invalid);
+}
+
+// A lookup by name finds what reading every material in order up to the first whose record
+// name matches would find: the record's name is its last MAT_NAME, and of several materials of
+// one name (ignoring the case of A to Z) the first is found.
+TEST(MaterialList, LookupByNameFindsTheFirstMaterialOfTheName) {
+    LoadedFile loaded(Materials({
+        [](ChunkWriter& w) { w.Name(MAT_NAME, "Steel"); },
+        [](ChunkWriter& w) { w.Name(MAT_NAME, "STEEL").Begin(MAT_DIFFUSE).ColorF(1, 0, 0).End(); },
+        [](ChunkWriter& w) { w.Name(MAT_NAME, "Old").Name(MAT_NAME, "Renamed"); },
+        [](ChunkWriter& w) { w.Begin(MAT_TEXMAP).Name(MAT_NAME, "Nested").End(); },
+        [](ChunkWriter& w) { w.Name(MAT_NAME, "zInc"); },
+        [](ChunkWriter& w) { w.Name(MAT_NAME, "Zinc"); },
+    }));
+    TMaterialList& list = loaded.file.Materials();
+    struct Case {
+        const char* name;
+        int index; // -1: none
+    };
+    const Case cases[] = {
+        {"steel", 0}, {"STEEL", 0}, {"renamed", 2}, {"Old", -1}, {"Nested", -1},
+        {"", 3},      {"ZINC", 4},  {"zinc ", -1},  {"Zin", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMaterial3DS* found = list.GetMaterialByName(c.name);
+        EXPECT_EQ(found, c.index < 0 ? nullptr : list.GetMaterial(c.index));
+    }
 }
 
 TEST(MaterialList, FileWithoutMaterials) {

@@ -126,15 +126,98 @@ TEST(FileMD3, NoSurfacesReadsHeaderFramesAndTags) {
     EXPECT_TRUE(file.MeshData.empty());
 }
 
-TEST(FileMD3, SurfaceWithoutEndOffsetMakesTheNextOneReadTheSameBytes) {
-    Md3Writer w = TwoSurfaceFile();
-    std::vector<uint8_t> bytes = w.Bytes();
-    Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsEnd, 0);
+std::string LoadError(const std::vector<uint8_t>& bytes) {
     TFileMD3 file;
-    file.LoadFromStream(*Md3Writer::StreamOf(bytes));
-    ASSERT_EQ(file.MeshData.size(), 2u);
-    EXPECT_EQ(Text(file.MeshData[1].MeshHeader.Name), "alpha");
-    EXPECT_EQ(file.MeshData[1].Vertices[5].Position, (std::array<int16_t, 3>{-7, -8, -9}));
+    try {
+        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "";
+}
+
+// Each surface reads its own bytes, from its start to the next one's: a surface that ends
+// within its own header, or whose records start in bytes of the file outside it, is refused with
+// what the file asks for. The first surface of TwoSurfaceFile starts at byte 444 and ends at
+// byte 772, where the second one starts.
+TEST(FileMD3, SurfacesThatShareBytesAreRefused) {
+    struct Case {
+        const char* name;
+        size_t surface;
+        size_t field;
+        int32_t value; // from the surface's start
+        std::string error;
+    };
+    const Case cases[] = {
+        {"end offset 0", 0, kSurfOfsEnd, 0,
+         "Invalid MD3 file: surface 2 starts 0 bytes after surface 1, within its 108-byte "
+         "header."},
+        {"end offset within the header", 0, kSurfOfsEnd, 107,
+         "Invalid MD3 file: surface 2 starts 107 bytes after surface 1, within its 108-byte "
+         "header."},
+        {"negative end offset", 0, kSurfOfsEnd, -444,
+         "Invalid MD3 file: surface 2 starts 444 bytes before surface 1, not after its 108-byte "
+         "header."},
+        {"vertices in the next surface", 0, kSurfOfsXYZNormal, 400,
+         "Invalid MD3 file: the vertices of surface 1 start at byte 844, outside the surface's "
+         "bytes 444 to 772."},
+        {"triangles in the tags", 0, kSurfOfsTriangles, -8,
+         "Invalid MD3 file: the triangles of surface 1 start at byte 436, outside the surface's "
+         "bytes 444 to 772."},
+        {"texture coordinates in the surface before", 1, kSurfOfsST, -100,
+         "Invalid MD3 file: the texture coordinates of surface 2 start at byte 672, before the "
+         "surface's start at byte 772."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Md3Writer w = TwoSurfaceFile();
+        std::vector<uint8_t> bytes = w.Bytes();
+        ASSERT_EQ(w.SurfaceStart(0), 444u);
+        ASSERT_EQ(w.SurfaceStart(1), 772u);
+        Md3Writer::Patch(bytes, w.SurfaceStart(c.surface) + c.field, c.value);
+        EXPECT_EQ(LoadError(bytes), c.error);
+    }
+}
+
+// The last surface's end offset leads nowhere; records may start where the next surface would
+// begin, or beyond the end of the file, and then read as zero; in a file cut within a surface's
+// header, the surfaces after it read what is left of that header again.
+TEST(FileMD3, RecordsThatReadNoOtherSurfacesBytesAreRead) {
+    for (const size_t cut : {size_t{0}, size_t{90}}) {
+        SCOPED_TRACE("file cut " + std::to_string(cut) + " bytes into the first surface");
+        Md3Writer w = TwoSurfaceFile();
+        std::vector<uint8_t> bytes = w.Bytes();
+        bytes.resize(w.SurfaceStart(0) + cut);
+        TFileMD3 file;
+        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+        ASSERT_EQ(file.MeshData.size(), 2u);
+        for (const TMD3MeshData& surface : file.MeshData) {
+            EXPECT_EQ(Text(surface.MeshHeader.Name), cut == 0 ? "" : "alpha");
+            EXPECT_EQ(surface.Vertices.size(), cut == 0 ? 0u : 6u);
+        }
+    }
+    {
+        SCOPED_TRACE("last surface without an end offset");
+        Md3Writer w = TwoSurfaceFile();
+        std::vector<uint8_t> bytes = w.Bytes();
+        Md3Writer::Patch(bytes, w.SurfaceStart(1) + kSurfOfsEnd, 0);
+        TFileMD3 file;
+        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+        ExpectTwoSurfaces(file);
+    }
+    {
+        SCOPED_TRACE("vertices at the surface's end");
+        Md3Writer w = TwoSurfaceFile();
+        std::vector<uint8_t> bytes = w.Bytes();
+        Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsXYZNormal, 328);
+        TFileMD3 file;
+        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
+        ASSERT_EQ(file.MeshData[0].Vertices.size(), 6u);
+        for (const TMD3Triangle& vertex : file.MeshData[0].Vertices) {
+            EXPECT_EQ(vertex.Position, (std::array<int16_t, 3>{0, 0, 0}));
+        }
+        EXPECT_EQ(Text(file.MeshData[1].MeshHeader.Name), "beta");
+    }
 }
 
 // Data that is not in the stream reads as zero, without an error.
@@ -186,36 +269,26 @@ TEST(FileMD3, MissingDataStaysZero) {
     }
 }
 
-// Counts far beyond the file: every array holds the records its count names, those the file
-// holds as they stand (the first surface's vertices run on into the surfaces after it) and the
-// rest zero.
-TEST(FileMD3, CountsBeyondTheFileGiveWholeArraysOfZeros) {
+// Counts far beyond the bytes of their surfaces: every array holds the records its count names,
+// those its surface holds as they stand and the rest zero. The first surfaces' vertices do not run
+// on into the surfaces after them, nor the last one's beyond the end of the file.
+TEST(FileMD3, CountsBeyondTheirSurfacesGiveWholeArraysOfZeros) {
     const std::vector<uint8_t> bytes = OverclaimingMd3();
     TFileMD3 file;
     file.LoadFromStream(*Md3Writer::StreamOf(bytes));
     ASSERT_EQ(file.MeshData.size(), 3u);
-    const TMD3MeshData& first = file.MeshData[0];
-    ASSERT_EQ(first.Vertices.size(), 4096u * 8192u);
-    ASSERT_EQ(first.TexCoords.size(), 4096u);
-    EXPECT_EQ(first.Vertices[1].Position, (std::array<int16_t, 3>{0, 64, 0}));
-    EXPECT_EQ(first.TexCoords[2].T, 1.0f);
-    const size_t held = (bytes.size() - (164 + first.MeshHeader.OfsXYZNormal)) / 8;
-    const TMD3Triangle& lastHeld = first.Vertices[held - 1]; // the last surface's last vertex
-    EXPECT_EQ(lastHeld.Position, (std::array<int16_t, 3>{0, 0, 64}));
-    for (const size_t i : {held, held + 1, size_t{4096} * 8192 - 1}) {
-        EXPECT_EQ(first.Vertices[i].Position, (std::array<int16_t, 3>{0, 0, 0})) << i;
+    for (size_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const TMD3MeshData& surface = file.MeshData[s];
+        ASSERT_EQ(surface.Vertices.size(), 4096u * 8192u);
+        ASSERT_EQ(surface.TexCoords.size(), 4096u);
+        EXPECT_EQ(surface.TexCoords[2].T, 1.0f);
+        EXPECT_EQ(surface.Vertices[1].Position, (std::array<int16_t, 3>{0, 64, 0}));
+        EXPECT_EQ(surface.Vertices[2].Position, (std::array<int16_t, 3>{0, 0, 64}));
+        for (const size_t i : {size_t{3}, size_t{4}, size_t{4096} * 8192 - 1}) {
+            EXPECT_EQ(surface.Vertices[i].Position, (std::array<int16_t, 3>{0, 0, 0})) << i;
+        }
     }
-    EXPECT_EQ(file.MeshData[2].Vertices[3].Position, (std::array<int16_t, 3>{0, 0, 0}));
-}
-
-std::string LoadError(const std::vector<uint8_t>& bytes) {
-    TFileMD3 file;
-    try {
-        file.LoadFromStream(*Md3Writer::StreamOf(bytes));
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "";
 }
 
 const char* const kArrayTooLarge =

@@ -188,4 +188,26 @@ inline std::vector<uint8_t> OverclaimingMd3(int surfaceCount = 3) {
     return bytes;
 }
 
+// A file whose surfaces all lie on the same bytes: one surface of 256 triangles and of 256
+// vertices in 118 frames, about 246 KB, with the header's surface count raised to count and the
+// surface's end offset 0, so that every surface after the first starts where the first did.
+inline std::vector<uint8_t> SameBytesMd3(int count = 4096) {
+    Md3Writer w;
+    Md3Surface& s = w.AddSurface("same");
+    s.frames = 118;
+    for (int f = 0; f < s.frames; ++f) {
+        for (int v = 0; v < 256; ++v) {
+            s.positions.push_back(
+                {static_cast<int16_t>(v), static_cast<int16_t>(v % 16), static_cast<int16_t>(f)});
+        }
+    }
+    for (int t = 0; t < 256; ++t) {
+        s.triangles.push_back({t, (t + 1) % 256, (t + 2) % 256});
+    }
+    std::vector<uint8_t> bytes = w.Bytes();
+    Md3Writer::Patch(bytes, kMd3NumSurfaces, count);
+    Md3Writer::Patch(bytes, w.SurfaceStart(0) + kSurfOfsEnd, 0);
+    return bytes;
+}
+
 } // namespace quorvane::test
