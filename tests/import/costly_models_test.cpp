@@ -26,16 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ImportFile(ImportScene& s, const fs::path& path) {
-    TMemoryStream stream;
-    stream.LoadFromFile(path.string());
-    if (LowerExtension(path.string()) == ".md3") {
-        ImportMD3Model(path.string(), s.bitmaps, stream, s.node, nullptr);
-    } else {
-        Import3DSModel(path.string(), s.bitmaps, stream, s.node, nullptr);
-    }
-}
-
 fs::path Write3DS(const fs::path& folder, const ChunkWriter& model) {
     const fs::path path = folder / "model.3ds";
     WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
@@ -84,13 +74,13 @@ TEST(CostlyModels, CostWhatTheirFilesHold) {
         const fs::path path = c.write(folder.Path());
         const long growth = PeakGrowthKiB([&] {
             ImportScene child;
-            ImportFile(child, path);
+            ImportModelAt(child, path);
         });
         ASSERT_GE(growth, 0) << "the child process did not report";
         EXPECT_LT(growth, 64 * 1024) << "KiB for a file of " << fs::file_size(path) << " bytes";
 
         ImportScene s;
-        EXPECT_EQ(MessageOf([&] { ImportFile(s, path); }), c.error);
+        EXPECT_EQ(MessageOf([&] { ImportModelAt(s, path); }), c.error);
         EXPECT_EQ(s.node->ChildrenCount(), c.meshes);
         EXPECT_EQ(s.bitmaps->Bitmaps().Count(), 0);
         s.ExpectFrameClosed();

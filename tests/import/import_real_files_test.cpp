@@ -104,32 +104,12 @@ protected:
 
     // Every model file of the three sets, by its name in the table.
     static std::map<std::string, fs::path> Files() {
-        std::map<std::string, fs::path> files;
         const fs::path& unpacked = unpacked_->Path();
-        const std::pair<fs::path, fs::path> roots[] = {
+        return ModelFilesUnder({
             {kAssimpModels, kPackagedModels},
             {kGlmarkModels, kPackagedModels},
             {unpacked / "models", unpacked},
-        };
-        for (const auto& [root, base] : roots) {
-            for (const fs::path& path : FilesUnder(root)) {
-                const std::string extension = LowerExtension(path.string());
-                if (extension == ".3ds" || extension == ".md3") {
-                    files[path.lexically_relative(base).string()] = path;
-                }
-            }
-        }
-        return files;
-    }
-
-    static void Import(ImportScene& s, const fs::path& path) {
-        TMemoryStream stream;
-        stream.LoadFromFile(path.string());
-        if (LowerExtension(path.string()) == ".md3") {
-            ImportMD3Model(path.string(), s.bitmaps, stream, s.node, nullptr);
-        } else {
-            Import3DSModel(path.string(), s.bitmaps, stream, s.node, nullptr);
-        }
+        });
     }
 
     static std::unique_ptr<TempFolder> unpacked_;
@@ -164,7 +144,7 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
         }
         const fs::path& path = file->second;
         ImportScene s;
-        EXPECT_EQ(MessageOf([&] { Import(s, path); }), expected->second.error);
+        EXPECT_EQ(MessageOf([&] { ImportModelAt(s, path); }), expected->second.error);
         s.ExpectFrameClosed();
         const auto meshes = s.Meshes();
         EXPECT_EQ(static_cast<int>(meshes.size()), expected->second.meshes);
@@ -195,7 +175,7 @@ TEST_F(RealModels, ImportIntoTheUnitCubeWithTheCountsOfAnotherReader) {
 
 TEST_F(RealModels, Test1GetsItsThreeTextures) {
     ImportScene s;
-    Import(s, kAssimpModels / "3DS/test1.3ds");
+    ImportModelAt(s, kAssimpModels / "3DS/test1.3ds");
     std::set<std::string> names;
     for (int i = 0; i < s.bitmaps->Bitmaps().Count(); ++i) {
         const TdxBitmapStream& item = s.bitmaps->Bitmaps().Items(i);

@@ -362,23 +362,13 @@ protected:
 
     // Every model file, by the name the table gives it.
     static std::map<std::string, fs::path> Files() {
-        std::map<std::string, fs::path> files;
-        const std::pair<fs::path, fs::path> roots[] = {
+        return ModelFilesUnder({
             {kAssimpModels, kPackagedModels},
             {kGlmarkModels, kPackagedModels},
             {kGl117 / "models", kGl117.parent_path()},
             {*folder_ / "gl-117-textured", folder_->Path()},
             {*folder_ / "md3", *folder_ / "md3"},
-        };
-        for (const auto& [root, base] : roots) {
-            for (const fs::path& path : FilesUnder(root)) {
-                const std::string extension = LowerExtension(path.string());
-                if (extension == ".3ds" || extension == ".md3") {
-                    files[path.lexically_relative(base).string()] = path;
-                }
-            }
-        }
-        return files;
+        });
     }
 
     static std::unique_ptr<TempFolder> folder_;
@@ -405,16 +395,7 @@ TEST_F(ModelFingerprints, EveryModelImportsAsRecorded) {
             continue;
         }
         ImportScene s;
-        const std::string error = MessageOf([&] {
-            TMemoryStream stream;
-            stream.LoadFromFile(file->second.string());
-            const std::string path = file->second.string();
-            if (LowerExtension(path) == ".md3") {
-                ImportMD3Model(path, s.bitmaps, stream, s.node, nullptr);
-            } else {
-                Import3DSModel(path, s.bitmaps, stream, s.node, nullptr);
-            }
-        });
+        const std::string error = MessageOf([&] { ImportModelAt(s, file->second); });
         const std::string fingerprint = Fingerprint(s, error);
         const auto recorded = kFingerprints.find(name);
         if (recorded == kFingerprints.end() || recorded->second != fingerprint) {

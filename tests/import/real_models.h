@@ -3,10 +3,13 @@
 // Model files that no one here wrote, from Debian packages that scripts/test installs, with what
 // another reader finds in them.
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvane::test {
@@ -53,6 +56,22 @@ inline std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path
         }
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The 3DS and MD3 files below each root folder (the first of each pair), named by their paths
+// relative to its base folder (the second).
+inline std::map<std::string, std::filesystem::path>
+ModelFilesUnder(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& roots) {
+    std::map<std::string, std::filesystem::path> files;
+    for (const auto& [root, base] : roots) {
+        for (const std::filesystem::path& path : FilesUnder(root)) {
+            const std::string extension = LowerExtension(path.string());
+            if (extension == ".3ds" || extension == ".md3") {
+                files[path.lexically_relative(base).string()] = path;
+            }
+        }
+    }
     return files;
 }
 

@@ -166,8 +166,9 @@ TEST_F(RealTextures, TiffAndWebPMapsUnderTheModelsNamesAreRead) {
 // The maps are found without a listing of the folder (which the unprivileged user may not
 // read), so only the exact names: a name in other letter case is not found, as it would be in a
 // folder that can be listed. What keeps a map inside the model's folder holds there too: a ".."
-// part finds nothing, even one that leads back inside, and a link counts where it leads. The import runs in a child process, as an unprivileged user where
-// the tests run as root, and answers by its exit code.
+// part finds nothing, even one that leads back inside, and a link counts where it leads. The
+// import runs in a child process, as an unprivileged user where the tests run as root, and
+// answers by its exit code.
 TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
     const TempFolder folder;
     const fs::path models = folder / "models";
@@ -187,14 +188,14 @@ TEST(UnlistableFolder, YieldsMapsByTheirExactNames) {
         bool found;
     };
     const std::vector<Case> cases = {
-        {"tex.tga", true},
-        {"maps\\wood.tga", true},
-        {"TEX.TGA", false},
-        {"missing.tga", false},
-        {"maps/../tex.tga", false},
-        {"up/outside.tga", false},
-        {"abs.tga", false},
-        {"inside.tga", true},
+        {"tex.tga", true},          // the exact name
+        {"maps\\wood.tga", true},   // in a subfolder, "\\" read as "/"
+        {"TEX.TGA", false},         // another letter case: no listing to match it in
+        {"missing.tga", false},     // no such file
+        {"maps/../tex.tga", false}, // a ".." part, though it leads back inside
+        {"up/outside.tga", false},  // through a link to the folder above
+        {"abs.tga", false},         // a link to a file outside
+        {"inside.tga", true},       // a link to a file inside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);

@@ -3,13 +3,16 @@
 // A scene as the main window sets it up for an import: a form that owns everything, a scene,
 // the model node under it at 1, 1, 1 and a texture list.
 
+#include "import/import_model_file.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
+#include "platform/streams.h"
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -71,6 +74,12 @@ inline std::array<float, 3> SizeOf(const TdxVisualObject& o) {
 }
 inline std::array<float, 3> PlaceOf(TdxVisualObject& o) {
     return {o.Position().X(), o.Position().Y(), o.Position().Z()};
+}
+
+// Imports the model file at path into the scene, as the load command does: by its extension.
+inline void ImportModelAt(ImportScene& s, const std::filesystem::path& path) {
+    TFileStream file(path.string(), TFileMode::fmOpenRead);
+    ImportModelFile(file, s.bitmaps, s.node);
 }
 
 } // namespace quorvane::test
