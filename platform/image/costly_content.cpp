@@ -4,6 +4,7 @@
 #include "platform/image/gif_frames.h"
 #include "platform/image/icon_entries.h"
 #include "platform/image/jpeg_scans.h"
+#include "platform/image/png_header.h"
 #include "platform/image/texture_limits.h"
 #include "platform/image/tiff_directory.h"
 #include "platform/image/webp_chunks.h"
@@ -33,9 +34,6 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
     if (format == "icns") {
         return IcnsRefusal(file);
     }
-    if (format == "bmp") {
-        return BmpRefusal(file);
-    }
     if (format == "mng") {
         return "MNG images are not read";
     }
@@ -45,6 +43,12 @@ std::string Refusal(const QByteArray& format, BufferedFile& file) {
 } // namespace
 
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
+    if (format == "png") {
+        return WalkPng(file);
+    }
+    if (format == "bmp") {
+        return WalkBmp(file);
+    }
     return Refuse(Refusal(format, file));
 }
 

@@ -100,14 +100,14 @@ std::string GenuineJpeg() {
     return bytes.toStdString();
 }
 
-// Four of the largest images a map may decode to (about 128 MiB each) fill the budget of a
-// model whose maps are small: 64 cut JPEGs or one-bit PNGs of a few bytes each give the first
-// four meshes their textures and no more, while 24 real images of 2048 x 2048 all load. Sixteen
-// images of 32 MiB fill it too.
+// Four of the largest images a map may decode to (about 128 MiB each) fill the allowance the maps
+// of a model share beyond what their files vouch for: 64 cut JPEGs or one-bit PNGs of a few bytes
+// each give the first four meshes their textures and no more, while 24 real images of
+// 2048 x 2048 all load. Eighteen images of 32 MiB whose files vouch for 4.5 MiB each fill it too.
 TEST_F(CostlyMaps, TheMapsShareOneBudgetInMeshOrder) {
     const std::string genuine = GenuineJpeg();
-    const std::string paddedPng =
-        ZeroPng(2896, 2896, 1, 0, PngChunk("tEXt", "Comment" + std::string(20001, '\0')));
+    const std::string deepPng =
+        ZeroPng(2896, 2896, 16, 0, PngChunk("tEXt", "Comment" + std::string(20001, '\0')));
     struct Case {
         std::string name;
         size_t maps;
@@ -123,11 +123,12 @@ TEST_F(CostlyMaps, TheMapsShareOneBudgetInMeshOrder) {
          [](size_t i) { return std::pair(5792 - int(i), 5792); }, 4},
         {"genuine 2048 x 2048 JPEGs", 24, [&](size_t) { return genuine; },
          [](size_t) { return std::pair(2048, 2048); }, 24},
-        // Files large enough to be decoded on several threads, of images too large for two to be
-        // decoded at once within the budget: those that cannot start beside another wait for
-        // the calling thread, never on a thread the running decode may need.
-        {"21 KB one-bit PNGs of 2896 x 2896", 17, [&](size_t) { return paddedPng; },
-         [](size_t) { return std::pair(2896, 2896); }, 16},
+        // Files large enough to be decoded on several threads, of images whose decoders hold
+        // 16 MiB each beside the texture (the 16-bit image), more than two of them can take of
+        // what the budget has left once 18 maps are counted: those that cannot start beside
+        // another wait for the calling thread, never on a thread the running decode may need.
+        {"36 KB 16-bit grey PNGs of 2896 x 2896", 19, [&](size_t) { return deepPng; },
+         [](size_t) { return std::pair(2896, 2896); }, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
