@@ -44,9 +44,9 @@ std::vector<Found> ReadHeaders(const std::vector<std::string>& paths) {
     std::map<std::pair<uint64_t, uint64_t>, size_t> files; // device and inode: the first path
     for (size_t i = 0; i < paths.size(); ++i) {
         Found& path = found[i];
-        path.header.failure = "cannot be opened";
         const FileDescriptor file(OpenImageFile(paths[i]));
         if (!file.IsOpen()) {
+            path.header.failure = "cannot be opened";
             continue;
         }
         try {

@@ -87,7 +87,7 @@ QSize HeaderSize(int fd, const QByteArray& format, int64_t fileBytes) {
     const auto size = [](int64_t width, int64_t height) {
         return TextureSizeAllowed(width, height)
                    ? QSize(static_cast<int>(width), static_cast<int>(height))
-                   : QSize(0, 0); // beyond the limits: valid, and refused as such
+                   : QSize(0, 0); // beyond the limits: told, and refused as such
     };
     if (format == "png") {
         if (const std::optional<PngHeader> header = ReadPngHeader(file)) {
@@ -167,7 +167,7 @@ Choice Choose(int fd) {
         }
     }
     plan.size = HeaderSize(fd, plan.format, choice.fileBytes);
-    if (plan.size.isValid() && plan.size.isEmpty()) {
+    if (plan.size.isValid() && !TextureSizeAllowed(plan.size.width(), plan.size.height())) {
         return Refused(TooLargeImage().failure, choice.fileBytes);
     }
     plan.readBytes = plan.size.isValid()

@@ -35,12 +35,18 @@ QSize QtImageSize(QIODevice& device, const QByteArray& format) {
 
 DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
     AllowTextureSizedImages();
-    QImageReader reader(&device, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image)) {
-        return DecodeFailure(reader.errorString().toStdString());
+    {
+        // The reader goes before the image is converted: some keep a copy of the image they
+        // gave (the GIF reader, the frame it draws the next on), and an image shared so is
+        // converted into new memory instead of in place, at twice the memory and many times the
+        // time.
+        QImageReader reader(&device, format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(false);
+        if (!reader.read(&image)) {
+            return DecodeFailure(reader.errorString().toStdString());
+        }
     }
     if (image.isNull()) {
         return DecodeFailure("empty image");
