@@ -4,7 +4,6 @@
 #include "platform/dx/bitmap.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_images.h"
-#include "platform/image/file_holes.h"
 #include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/jpeg_scans.h"
@@ -243,10 +242,11 @@ std::string QtWritten(int width, int height, const char* format) {
 // less than half of a file is read as the zeros it holds.
 TEST_F(CostlyImages, FilesMostlyOfHolesOrLargerThanAnyTextureFileAreRefusedUnread) {
     {
+        // A file of a byte and a hole of a MiB takes fewer blocks than a MiB where holes are kept.
         const std::string probe = Write("probe", "x");
         ASSERT_EQ(::truncate(probe.c_str(), 1 << 20), 0);
-        const FileDescriptor fd(::open(probe.c_str(), O_RDONLY | O_CLOEXEC));
-        if (DataBytes(fd.Get(), 1 << 20) == 1 << 20) {
+        struct stat info {};
+        if (::stat(probe.c_str(), &info) != 0 || info.st_blocks * 512 >= 1 << 20) {
             GTEST_SKIP() << "the file system keeps no holes";
         }
     }

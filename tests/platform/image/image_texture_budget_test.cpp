@@ -5,13 +5,11 @@
 // image, holes vouch for nothing, and the paths of one file count once and share its pixels.
 #include "platform/dx/texture_files.h"
 #include "platform/image/costly_images.h"
-#include "platform/image/file_holes.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/texture_budget.h"
 #include "platform/image/texture_limits.h"
 
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -180,11 +178,12 @@ protected:
         return path;
     }
 
-    // Whether the folder's file system keeps holes.
+    // Whether the folder's file system keeps holes: a file of a byte and a hole of a MiB takes
+    // fewer blocks than a MiB.
     bool KeepsHoles() {
         const std::string path = WriteWithHole("probe", "x", 1 * kMiB);
-        const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        return DataBytes(fd.Get(), 1 * kMiB) < 1 * kMiB;
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && info.st_blocks * 512 < 1 * kMiB;
     }
 };
 
