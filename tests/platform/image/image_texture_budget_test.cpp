@@ -5,6 +5,7 @@
 // image, holes vouch for nothing, and the paths of one file count once and share its pixels.
 #include "platform/dx/texture_files.h"
 #include "platform/image/costly_images.h"
+#include "platform/image/icon_files.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/texture_budget.h"
 #include "platform/image/texture_limits.h"
@@ -264,6 +265,17 @@ TEST_F(ModelTextures, HolesVouchForNothing) {
     }
     EXPECT_EQ(Widths(LoadTextureFiles(paths, 3 * kMiB)),
               (std::vector<int>{1024, 1023, 1022, 0, 0}));
+}
+
+// Each decode is held to the cost its header told: an icon file whose directory says 16 x 16 and
+// whose PNG is 256 x 256, which Qt's reader decodes as it is, gives no texture beside those that
+// keep to what they said.
+TEST_F(ModelTextures, ADecodeIsHeldToTheCostItsHeaderTold) {
+    const std::string lying =
+        Write("lying.ico", test::IcoFile({{16, 16, test::GreyPng(256, 256)}}));
+    const std::string honest =
+        Write("honest.ico", test::IcoFile({{0, 0, test::GreyPng(256, 256)}}));
+    EXPECT_EQ(Widths(LoadTextureFiles({lying, honest}, kAllowance)), (std::vector<int>{0, 256}));
 }
 
 // Names of one file (the file, a hard link, a symbolic link, a path through a link to the folder)
