@@ -20,7 +20,7 @@ TextureBudget::TextureBudget(int64_t sharedBytes) : sharedBytes_(sharedBytes) {}
 std::optional<TextureBudget::Share> TextureBudget::Take(const Image& image) {
     const std::lock_guard lock(mutex_);
     const int64_t left = sharedBytes_ - sharedTaken_;
-    const int64_t vouched = Vouched(image.vouchedBytes);
+    const int64_t vouched = Vouched(image.dataBytes);
     Share share;
     int64_t kept = 0;
     int64_t peak = 0;

@@ -25,9 +25,9 @@ public:
 
     // An image as its header tells it (ImageFileHeader).
     struct Image {
-        int64_t costBytes;    // what its decode costs (DecodeCostBytes), -1 when not told
-        int64_t peakBytes;    // of that, what its decoder holds only while it runs
-        int64_t vouchedBytes; // what its own file vouches for
+        int64_t costBytes; // what its decode costs (DecodeCostBytes), -1 when not told
+        int64_t peakBytes; // of that, what its decoder holds only while it runs
+        int64_t dataBytes; // what its own file holds on disk, which vouches for its cost
     };
     // What an image took: the cost its decode is held to (as told, or what was taken of an image
     // whose header does not tell its size), and what it takes of the allowance while it decodes.
