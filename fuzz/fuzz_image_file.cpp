@@ -4,25 +4,21 @@
 // size is out of bounds is a finding. Every pixel of a loaded image is read, so that a buffer
 // shorter than its size says is caught.
 //
-// Images are kept within the fuzzer's budget per input, 4 MiB decoded (stb_image's run-length TGA
-// decoding takes about 150 ns a pixel under the sanitizers, against a limit of a second): Qt's
-// readers refuse larger images (QImageReader's allocation limit), the loader declines a decode
-// that costs more in all (the image, and what the walk over the file counts beside it, such as
-// the pixels a GIF's codes stand for off its frame), and a TGA header asking for more is left out
-// unless the loader refuses it anyway, as one asking for more than its file can carry.
-// The loader's own limits are the texture limits (128 MiB, 16384 pixels a side), and for TGA the
-// pixels the file's size can carry, which keep even the largest input of the corpus quick.
+// Decodes are held to the fuzzer's budget per input, 4 MiB of cost (DecodeCostBytes, the
+// loader's mostBytes: stb_image's run-length TGA decoding takes about 150 ns a pixel under the
+// sanitizers, against a limit of a second): an image whose header tells a larger cost is refused
+// before it is decoded, one whose header does not tell is refused once decoded. The loader's own
+// limits are the texture limits (128 MiB, 16384 pixels a side), what a file of its size can
+// hold, and what an image of its size can need of the file, which keep even the largest input
+// of the corpus quick.
 
 #include "platform/dx/bitmap.h"
 #include "platform/file_descriptor.h"
 #include "platform/image/texture_limits.h"
-#include "platform/image/tga_header.h"
 
-#include <QImageReader>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,7 +27,7 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int kBudgetMiB = 4;
+constexpr int64_t kBudgetBytes = int64_t{4} << 20;
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -40,26 +36,17 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The decoders' complaints about damaged files would fill the log.
     qInstallMessageHandler(&Quiet);
-    QImageReader::setAllocationLimit(kBudgetMiB);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size >= TgaHeader::kSize) {
-        const std::optional<TgaHeader> tga = ParseTgaHeader(data);
-        if (tga && tga->FitsFileOf(static_cast<int64_t>(size)) &&
-            tga->PixelCount() * 4 > int64_t{kBudgetMiB} << 20) {
-            return 0;
-        }
-    }
     const FileDescriptor file(::memfd_create("texture", MFD_CLOEXEC));
     if (!file.IsOpen() || ::write(file.Get(), data, size) != static_cast<ssize_t>(size)) {
         std::abort();
     }
     TdxBitmap bitmap;
     try {
-        bitmap.LoadFromFile("/proc/self/fd/" + std::to_string(file.Get()),
-                            int64_t{kBudgetMiB} << 20);
+        bitmap.LoadFromFile("/proc/self/fd/" + std::to_string(file.Get()), kBudgetBytes);
     } catch (const EdxBitmapError&) {
         return 0;
     }

@@ -31,21 +31,40 @@ struct TaskQueue {
     const std::function<void(size_t)>& task; // called only while the call waits
 };
 
+// Starts up to `helpers` threads of Qt's pool on the queue, as many as it has free now: tryStart
+// takes only a thread that is free, so a busy pool never holds the calling thread up. Handing a
+// task to the pool allocates; should that fail, the helpers started so far work on, and the
+// calling thread does what none takes.
+void StartHelpers(const std::shared_ptr<TaskQueue>& queue, size_t helpers) noexcept {
+    try {
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        for (size_t i = 0; i < helpers; ++i) {
+            if (!pool.tryStart([queue] { queue->Work(); })) {
+                return;
+            }
+        }
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 void RunConcurrently(size_t count, const std::function<void(size_t)>& task) {
     if (count == 0) {
         return;
     }
-    const auto queue = std::make_shared<TaskQueue>(count, task);
-    queue->next = 1; // task 0 is this thread's
-    // tryStart takes only a thread that is free now, so a busy pool never holds this one up.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    for (size_t helpers = 1; helpers < count; ++helpers) {
-        if (!pool.tryStart([queue] { queue->Work(); })) {
-            break;
+    std::shared_ptr<TaskQueue> queue;
+    try {
+        queue = std::make_shared<TaskQueue>(count, task);
+    } catch (...) {
+        // No memory to share the tasks out: this thread runs them all.
+        for (size_t i = 0; i < count; ++i) {
+            task(i);
         }
+        return;
     }
+    queue->next = 1; // task 0 is this thread's
+    StartHelpers(queue, count - 1);
     task(0);
     if (--queue->unfinished > 0) {
         queue->Work();

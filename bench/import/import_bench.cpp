@@ -21,9 +21,16 @@
 // gl-14c.3ds with one of its TGA textures replaced by each of the image fuzzer's seeds
 // (fuzz/seeds/fuzz_image_file: TGA headers of 18 or 20 bytes that ask for up to 16384 x 16384
 // pixels, a JPEG of many scans, a PNG of deflated text), by larger JPEGs of many scans and PNGs
-// of text, and by a JPEG cut after its scan header; and generated models of many meshes, each
-// with a map of its own: 64 cut JPEGs, 64 one-bit PNGs of 5792 x 5792, 24 real JPEGs of
-// 2048 x 2048.
+// of text, by a JPEG cut after its scan header, and by 8 x 8 images whose files end after a
+// hole of gigabytes (a JPEG's end marker after 8 GiB, a WebP whose RIFF size takes in 1 GiB); and
+// generated models of many meshes, each with a map of its own: 64 cut JPEGs, 64 one-bit PNGs of
+// 5792 x 5792, 24 real JPEGs of 2048 x 2048, 30 smooth grey JPEGs of 4096 x 4096 (about 500 KB
+// each), 200 PNGs of 1024 x 1024 as ImageMagick writes a gradient, a checkerboard and a solid
+// colour, and 32 progressive JPEGs of 5792 x 5792 cut after their scan header (144 bytes) after
+// a first map that is a tiny file of no image, a link to the largest system library (a file of
+// over 100 MB that is no image), or a PNG followed by a hole of 8 GiB; 16 TIFFs of 16384 x 64
+// in JPEG tiles of 16 x 65488 (each tile the same JPEG of 99 scans), and 4 of 16384 x 2048 in
+// deflate tiles of 16 x 2,097,152.
 //
 // Crafted models too, with their import times and peak memory: 3DS files of many materials before
 // meshes that name a missing one, of many objects that are no mesh before the meshes, and of one
@@ -54,8 +61,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -265,13 +274,15 @@ struct Costly {
     double mibAim;
 };
 
-// A generated model of count one-triangle meshes, mesh i with a map of its own holding bytes(i).
+// A generated model of count one-triangle meshes, mesh i with a map of its own holding bytes(i);
+// the first map made by first instead, when given.
 struct ManyMaps {
     std::string name;
     size_t count;
     std::function<std::string(size_t)> bytes;
     double msAim;
     double mibAim;
+    std::function<void(const fs::path&)> first = nullptr;
 };
 
 // Writes the model and its maps into folder; returns the model's path.
@@ -282,7 +293,11 @@ fs::path WriteManyMapModel(const fs::path& folder, const ManyMaps& many) {
     for (size_t i = 0; i < many.count; ++i) {
         const std::string index = std::to_string(i);
         const std::string map = "map" + index + ".img";
-        test::WriteWhole(folder / map, many.bytes(i));
+        if (i == 0 && many.first) {
+            many.first(folder / map);
+        } else {
+            test::WriteWhole(folder / map, many.bytes(i));
+        }
         test::MeshDescription mesh =
             test::BoxTriangle("mesh" + index, {float(i), 0, 0}, {i + 1.0f, 1, 1});
         mesh.material = "material" + index;
@@ -383,6 +398,80 @@ void PrintDoublings(const CraftedModels& crafted,
     }
 }
 
+// A grey JPEG file as an encoder writes a smooth picture: 4096 x 4096 pixels at quality 90, about
+// 500 KB, as a blurred photograph of that size takes.
+std::string SmoothGreyJpeg() {
+    constexpr int kSide = 4096;
+    constexpr double kScale = 0.16; // of the waves: larger ones make a smaller file
+    QImage picture(kSide, kSide, QImage::Format_Grayscale8);
+    for (int y = 0; y < kSide; ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < kSide; ++x) {
+            const double value =
+                128 + 50 * std::sin(x * kScale / 97 + 2 * std::sin(y * kScale / 53)) +
+                40 * std::cos(y * kScale / 71 + 1.5 * std::sin(x * kScale / 131)) +
+                20 * std::sin((x + y) * kScale / 23) * std::cos((x - y) * kScale / 37);
+            row[x] = static_cast<uchar>(std::lround(std::clamp(value, 0.0, 255.0)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "jpeg", 90);
+    return bytes.toStdString();
+}
+
+// An image of width x height in the format, as Qt's writer writes it.
+std::string QtWritten(int width, int height, const char* format) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 100, 50));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// What ImageMagick writes for the arguments (an image of its own, "-size 1024x1024 xc:red"), as
+// a PNG; empty when it cannot.
+std::string MagickPng(const fs::path& folder, const std::string& arguments) {
+    const fs::path out = folder / "magick.png";
+    const std::string command = "convert " + arguments + " '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "cannot make an image: %s\n", command.c_str());
+        return {};
+    }
+    return test::ReadWhole(out);
+}
+
+// Writes bytes into the file at path, then a hole up to size bytes, then end after it.
+void WriteSparse(const fs::path& path, const std::string& bytes, int64_t size,
+                 const std::string& end = "") {
+    test::WriteWhole(path, bytes);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::ftruncate(fd, size) != 0 ||
+        ::pwrite(fd, end.data(), end.size(), size) != static_cast<ssize_t>(end.size())) {
+        std::fprintf(stderr, "cannot write the sparse file %s\n", path.c_str());
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// The largest regular file of the system's libraries: a file of megabytes that is no image.
+fs::path LargestLibrary() {
+    fs::path largest;
+    uintmax_t most = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/lib/x86_64-linux-gnu", error)) {
+        if (entry.is_regular_file(error) && entry.file_size(error) > most) {
+            most = entry.file_size(error);
+            largest = entry.path();
+        }
+    }
+    return largest;
+}
+
 struct Model {
     std::string name;
     fs::path path;
@@ -460,13 +549,19 @@ int Main(int argc, char** argv) {
     }
     models.push_back({"overclaiming.md3", sample, 0, false});
     std::vector<Costly> costly = {{"overclaiming.md3", sample, 100, 64}};
-    // gl-14c.3ds with its first texture replaced by the bytes.
-    const auto replacedTexture = [&](const std::string& name, const std::string& bytes) {
+    // gl-14c.3ds with its first texture replaced by the bytes, followed by a hole up to holeEnd
+    // bytes and end, when holeEnd is given.
+    const auto replacedTexture = [&](const std::string& name, const std::string& bytes,
+                                     int64_t holeEnd = 0, const std::string& end = "") {
         const fs::path copy = folder.Path() / name;
         fs::create_directories(copy);
         fs::copy_file(gl14c, copy / gl14c.filename());
         fs::copy_file(gl117 / "textures/gl-14c_d.tga", copy / "gl-14c_d.tga");
-        test::WriteWhole(copy / "gl-14c_c.tga", bytes);
+        if (holeEnd > 0) {
+            WriteSparse(copy / "gl-14c_c.tga", bytes, holeEnd, end);
+        } else {
+            test::WriteWhole(copy / "gl-14c_c.tga", bytes);
+        }
         return copy / gl14c.filename();
     };
     // Each input of the image fuzzer's seeds (a TGA header that asks for more than its file
@@ -490,8 +585,40 @@ int Main(int argc, char** argv) {
         const std::string name = "gl-14c.3ds-" + kind;
         costly.push_back({name, replacedTexture(name, bytes), 1000, 400});
     }
+    // 8 x 8 images whose files end after a hole of gigabytes: a JPEG's end marker after 8 GiB, a
+    // WebP whose RIFF size takes in 1 GiB.
+    constexpr int64_t kGiB = int64_t{1} << 30;
+    const std::string smallJpeg = QtWritten(8, 8, "jpeg");
+    std::string smallWebp = QtWritten(8, 8, "webp");
+    const uint32_t riff = static_cast<uint32_t>(smallWebp.size() - 8 + kGiB);
+    for (int i = 0; i < 4; ++i) {
+        smallWebp[4 + i] = static_cast<char>(riff >> (8 * i));
+    }
+    costly.push_back(
+        {"gl-14c.3ds-jpeg-8x8-end-after-8gib-hole",
+         replacedTexture("gl-14c.3ds-jpeg-8x8-end-after-8gib-hole",
+                         smallJpeg.substr(0, smallJpeg.size() - 2),
+                         static_cast<int64_t>(smallJpeg.size()) + 8 * kGiB, "\xFF\xD9"),
+         1000, 200});
+    costly.push_back({"gl-14c.3ds-webp-8x8-riff-over-1gib-hole",
+                      replacedTexture("gl-14c.3ds-webp-8x8-riff-over-1gib-hole", smallWebp,
+                                      static_cast<int64_t>(smallWebp.size()) + kGiB),
+                      1000, 200});
     // Models of many meshes, each with a map of its own.
     const std::string genuine = GenuineJpeg();
+    const std::string smoothGrey = SmoothGreyJpeg();
+    const std::string gradient = MagickPng(folder.Path(), "-size 1024x1024 gradient:red-blue");
+    const std::string checkerboard =
+        MagickPng(folder.Path(), "-size 1024x1024 pattern:checkerboard");
+    const std::string solid = MagickPng(folder.Path(), "-size 1024x1024 xc:red");
+    const auto cutProgressive = [](size_t i) {
+        return test::CutProgressiveJpeg(5792 - static_cast<int>(i), 5792);
+    };
+    const fs::path largestLibrary = LargestLibrary();
+    std::printf("sizes: smooth grey JPEG %zu B, PNGs %zu, %zu and %zu B, cut progressive JPEG "
+                "%zu B, largest library %s\n",
+                smoothGrey.size(), gradient.size(), checkerboard.size(), solid.size(),
+                cutProgressive(0).size(), largestLibrary.c_str());
     const std::vector<ManyMaps> manyMaps = {
         {"64-cut-jpegs", 64, [](size_t i) { return test::CutJpeg(5700 + int(i), 5700); }, 2000,
          1024},
@@ -500,6 +627,18 @@ int Main(int argc, char** argv) {
         {"24-genuine-2048-jpegs", 24, [&](size_t) { return genuine; }, 0, 0},
         {"16-jpeg-tile-tiffs", 16, [](size_t) { return test::JpegTilesTiff(); }, 2000, 1024},
         {"4-deflate-tile-tiffs", 4, [](size_t) { return test::DeflateTilesTiff(); }, 2000, 1024},
+        {"30-smooth-grey-4096-jpegs", 30, [&](size_t) { return smoothGrey; }, 0, 0},
+        {"200-gradient-pngs", 200, [&](size_t) { return gradient; }, 0, 0},
+        {"200-checkerboard-pngs", 200, [&](size_t) { return checkerboard; }, 0, 0},
+        {"200-solid-pngs", 200, [&](size_t) { return solid; }, 0, 0},
+        // Maps that cost far more than they hold after a first one that is no image, or no image
+        // but a few bytes before a hole: what loads, in what memory, should not depend on it.
+        {"tiny-pad-and-32-cut-progressive-jpegs", 33,
+         [&](size_t i) { return i == 0 ? std::string("pad") : cutProgressive(i); }, 0, 0},
+        {"link-to-a-large-library-and-32-cut-progressive-jpegs", 33, cutProgressive, 0, 0,
+         [&](const fs::path& map) { fs::create_symlink(largestLibrary, map); }},
+        {"png-before-8gib-hole-and-32-cut-progressive-jpegs", 33, cutProgressive, 0, 0,
+         [&](const fs::path& map) { WriteSparse(map, test::OneBitPng(64, 64), 8 * kGiB); }},
     };
     for (const ManyMaps& many : manyMaps) {
         const std::string name = "generated.3ds-" + many.name;

@@ -77,12 +77,13 @@ void TdxBitmap::SetCache(std::unique_ptr<RenderCache> cache) const {
     *cache_ = std::move(cache);
 }
 
-void TdxBitmap::LoadFromFile(const std::string& fileName, int64_t mostBytes) {
+void TdxBitmap::LoadFromFile(const std::string& fileName, int64_t mostBytes,
+                             const ImageFileHeader* header) {
     const FileDescriptor file(OpenImageFile(fileName));
     if (!file.IsOpen()) {
         throw EdxBitmapError(FormatMessage("Unable to open file \"%s\"", fileName));
     }
-    DecodedImage image = DecodeImageFile(file.Get(), mostBytes);
+    DecodedImage image = DecodeImageFile(file.Get(), mostBytes, header);
     if (!image.bits) {
         throw EdxBitmapError(FormatMessage(
             FormatMessage("Cannot read the image \"%s\": %s", fileName), image.failure));

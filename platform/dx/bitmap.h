@@ -9,6 +9,8 @@
 
 namespace quorvane {
 
+struct ImageFileHeader;
+
 // Raised by TdxBitmap::LoadFromFile for a file that cannot be read or decoded.
 class EdxBitmapError : public Exception {
 public:
@@ -45,10 +47,13 @@ public:
     // content, not by the name (see DecodeImageFile). The file is opened without waiting for
     // another process. Raises EdxBitmapError naming the file when it cannot be opened, is no
     // regular file, cannot be decoded, holds no pixels, exceeds the texture limits
-    // (texture_limits.h) or mostBytes decoded, is a TGA whose header asks for more pixels than
-    // its file can hold, or a JPEG of more scans than an image needs; the bitmap then keeps what
-    // it held.
-    void LoadFromFile(const std::string& fileName, int64_t mostBytes = kMaxTextureBytes);
+    // (texture_limits.h) or costs more than mostBytes to decode (DecodeCostBytes), is a TGA whose
+    // header asks for more pixels than its file can hold, or is refused for what its walk finds
+    // (a JPEG of more scans than an image needs, say); the bitmap then keeps what it held. With
+    // the header ReadImageFileHeader read of the file, the decode takes up what that found as
+    // long as the file is the same and unchanged.
+    void LoadFromFile(const std::string& fileName, int64_t mostBytes = kAnyDecodeCost,
+                      const ImageFileHeader* header = nullptr);
 
     // Grows by one whenever the pixels are replaced or changed; the bitmap then leaves its render
     // cache behind, and the renderer makes its texture anew.

@@ -2,10 +2,14 @@
 
 #include "platform/concurrent.h"
 #include "platform/file_descriptor.h"
+#include "platform/image/file_identity.h"
 #include "platform/image/image_file.h"
 #include "platform/image/texture_budget.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace quorvane {
 
@@ -17,61 +21,88 @@ namespace {
 // on the calling thread.
 constexpr int64_t kConcurrentBytes = 64 * 1024;
 
-// An image to decode: the index of its path, the bytes it took of the budget and its file's size.
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// What the header pass found of the file at a path: its header, or the path before it that leads
+// to the same file.
+struct Found {
+    ImageFileHeader header;
+    size_t sameAs = kNone;
+};
+
+// An image to decode: the index of its path, its share of the budget and its file's size.
 struct Admitted {
     size_t index;
-    int64_t bytes;
+    TextureBudget::Share share;
     int64_t fileBytes;
 };
 
-// What the header of the file at path says: its image's bytes (-1 when it does not tell, 0 when
-// the file cannot be decoded at all) and the file's size.
-ImageFileHeader HeaderOf(const std::string& path) {
-    const FileDescriptor file(OpenImageFile(path));
-    if (!file.IsOpen()) {
-        return {0, "", 0};
-    }
-    try {
-        ImageFileHeader header = ReadImageFileHeader(file.Get());
-        if (!header.failure.empty()) {
-            header.costBytes = 0;
+// Reads the header of each file once, however many of the paths lead to it. A file that cannot
+// be opened or read, out of memory included, is found to have no image.
+std::vector<Found> ReadHeaders(const std::vector<std::string>& paths) {
+    std::vector<Found> found(paths.size());
+    std::map<std::pair<uint64_t, uint64_t>, size_t> files; // device and inode: the first path
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Found& path = found[i];
+        const FileDescriptor file(OpenImageFile(paths[i]));
+        if (!file.IsOpen()) {
+            path.header.failure = "cannot be opened";
+            continue;
         }
-        return header;
-    } catch (...) {
-        return {0, "", 0}; // out of memory, say: a file that cannot be decoded
+        try {
+            if (const std::optional<FileIdentity> identity = IdentityOf(file.Get())) {
+                const auto [first, isNew] =
+                    files.emplace(std::pair(identity->device, identity->inode), i);
+                if (!isNew) {
+                    path.sameAs = first->second;
+                    continue;
+                }
+            }
+            path.header = ReadImageFileHeader(file.Get());
+        } catch (...) {
+            path.header.failure = "out of memory";
+        }
     }
+    return found;
 }
 
 } // namespace
 
-std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::string>& paths) {
-    std::vector<ImageFileHeader> headers;
-    int64_t fileBytes = 0;
-    for (const std::string& path : paths) {
-        headers.push_back(HeaderOf(path));
-        fileBytes += headers.back().fileBytes;
-    }
-    TextureBudget budget(fileBytes);
+std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::string>& paths,
+                                                         int64_t sharedBytes) {
+    const std::vector<Found> found = ReadHeaders(paths);
+    TextureBudget budget(sharedBytes);
     std::vector<Admitted> admitted;
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (headers[i].costBytes == 0) {
+        const ImageFileHeader& header = found[i].header;
+        if (found[i].sameAs != kNone || !header.failure.empty()) {
             continue;
         }
-        if (const int64_t taken = budget.Take(headers[i].costBytes); taken > 0) {
-            admitted.push_back({i, taken, headers[i].fileBytes});
+        if (const std::optional<TextureBudget::Share> share =
+                budget.Take({header.costBytes, header.peakBytes, header.dataBytes})) {
+            admitted.push_back({i, *share, header.fileBytes});
         }
     }
 
     std::vector<std::unique_ptr<TdxBitmap>> bitmaps(paths.size());
-    // Decodes the image when the budget lets it start now, and says whether it did.
-    const auto decode = [&](const Admitted& image) {
+    // Decodes the image when the budget lets it start now, and says whether it did; one whose
+    // start could not even be counted is left for later, as one that may not start yet.
+    const auto start = [&](const Admitted& image) -> std::optional<TextureBudget::Decoding> {
         try {
-            const std::unique_ptr<TextureBudget::Decoding> running = budget.Start(image.bytes);
-            if (!running) {
-                return false;
-            }
+            return budget.Start(image.share);
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    const auto decode = [&](const Admitted& image) {
+        const std::optional<TextureBudget::Decoding> running = start(image);
+        if (!running) {
+            return false;
+        }
+        try {
             auto bitmap = std::make_unique<TdxBitmap>();
-            bitmap->LoadFromFile(paths[image.index], image.bytes);
+            bitmap->LoadFromFile(paths[image.index], image.share.mostBytes,
+                                 &found[image.index].header);
             bitmaps[image.index] = std::move(bitmap);
         } catch (...) {
             // An image that cannot be decoded, or whose decoder ran out of memory, is no texture.
@@ -94,6 +125,18 @@ std::vector<std::unique_ptr<TdxBitmap>> LoadTextureFiles(const std::vector<std::
     for (size_t i = 0; i < admitted.size(); ++i) {
         if (left[i]) {
             decode(admitted[i]); // alone, so it starts
+        }
+    }
+    // The other paths of a file share its pixels.
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (const size_t first = found[i].sameAs; first != kNone && bitmaps[first]) {
+            try {
+                auto bitmap = std::make_unique<TdxBitmap>();
+                bitmap->Assign(*bitmaps[first]);
+                bitmaps[i] = std::move(bitmap);
+            } catch (...) {
+                // Out of memory: no texture for this path.
+            }
         }
     }
     return bitmaps;

@@ -2,6 +2,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/texture_limits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,6 +157,17 @@ std::string BmpRefusal(BufferedFile& file) {
         return RunsWriteEveryPixel(file, pixels) ? "" : "the file leaves pixels unwritten";
     }
     return {};
+}
+
+WalkVerdict WalkBmp(BufferedFile& file) {
+    WalkVerdict verdict = Refuse(BmpRefusal(file));
+    Pixels pixels;
+    if (verdict.refusal.empty() && ReadPixels(file, pixels) && pixels.bits <= 8 &&
+        TextureSizeAllowed(pixels.width, pixels.height)) {
+        const int64_t bits = pixels.bits == 1 ? 1 : 8;
+        verdict.peakBytes = (pixels.width * bits + 31) / 32 * 4 * pixels.height;
+    }
+    return verdict;
 }
 
 } // namespace quorvane

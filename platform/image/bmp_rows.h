@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/image/walk_verdict.h"
+
 #include <string>
 
 namespace quorvane {
@@ -25,5 +27,11 @@ class BufferedFile;
 // Any other header (no pixels across or down, another depth or compression) is left to the
 // decoder, which refuses it.
 std::string BmpRefusal(BufferedFile& file);
+
+// The verdict on the BMP file: BmpRefusal's, and what its decoder holds beside the texture at its
+// peak: the image of a palette file at a byte a pixel (a bit, for one bit a pixel), which is then
+// converted to four bytes a pixel beside it. Files of more bits a pixel are read at four bytes
+// a pixel and converted in place.
+WalkVerdict WalkBmp(BufferedFile& file);
 
 } // namespace quorvane

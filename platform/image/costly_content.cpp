@@ -4,6 +4,7 @@
 #include "platform/image/gif_frames.h"
 #include "platform/image/icon_entries.h"
 #include "platform/image/jpeg_scans.h"
+#include "platform/image/png_header.h"
 #include "platform/image/tiff_segments.h"
 #include "platform/image/webp_chunks.h"
 
@@ -12,6 +13,12 @@ namespace quorvane {
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     if (format == "jpeg") {
         return JpegVerdict(file);
+    }
+    if (format == "png") {
+        return WalkPng(file);
+    }
+    if (format == "bmp") {
+        return WalkBmp(file);
     }
     if (format == "gif") {
         return GifVerdict(file);
@@ -27,9 +34,6 @@ WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file) {
     }
     if (format == "icns") {
         return IcnsVerdict(file);
-    }
-    if (format == "bmp") {
-        return Refuse(BmpRefusal(file));
     }
     if (format == "mng") {
         return Refuse("MNG images are not read");

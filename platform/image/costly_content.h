@@ -15,7 +15,8 @@ class BufferedFile;
 // of pixels, a TIFF of thousands of samples a pixel, a WebP of thousands of prefix codes, an
 // icon file holding a PNG of megabytes of text, a BMP file that ends before its pixels (whose
 // rows the decoder leaves as the memory held them). MNG files are not decoded at all: their
-// decoder repeats loops and magnifies images as the file asks, without bounds.
+// decoder repeats loops and magnifies images as the file asks, without bounds. A PNG file, or a BMP
+// file of a palette, costs its image at the file's depth beside the texture (WalkPng, WalkBmp).
 WalkVerdict CostlyContent(const QByteArray& format, BufferedFile& file);
 
 } // namespace quorvane

@@ -1,30 +1,61 @@
 #include "platform/image/image_file.h"
 
+#include "platform/byte_order.h"
 #include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_content.h"
+#include "platform/image/file_holes.h"
+#include "platform/image/file_identity.h"
 #include "platform/image/image_signature.h"
 #include "platform/image/plain_tga.h"
+#include "platform/image/png_header.h"
 #include "platform/image/png_text.h"
 #include "platform/image/qt_image.h"
 #include "platform/image/spliced_file.h"
 #include "platform/image/stb_tga.h"
 #include "platform/image/tga_header.h"
+#include "platform/image/webp_chunks.h"
 #include "platform/image/webp_image_file.h"
 
 #include <QByteArrayView>
-#include <QFile>
+#include <QSize>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
+
+// How a file's content says it is decoded, as the header pass found it.
+struct ImageFilePlan {
+    enum class Reader { kQt, kPlainTga, kStbTga };
+
+    FileIdentity identity;
+    Reader reader = Reader::kQt;
+    QByteArray format; // of Qt's reader
+    TgaHeader tga;
+    // The bytes at the start of the file that its image can need: all that is read of it.
+    int64_t readBytes = 0;
+    // What Qt's reader reads of those: all of them, or a PNG file's without its text chunks.
+    std::vector<FilePart> parts;
+    // For a WebP file, what Qt's reader reads instead: the bytes its image needs.
+    std::optional<WebpImageBytes> webp;
+    // The image the decoder makes; invalid when its header does not tell.
+    QSize size;
+    WalkVerdict verdict; // of the walk over the file's structure
+    int64_t dataBytes = 0;
+
+    // What decoding it costs, or -1 when the size is not told.
+    int64_t CostBytes() const {
+        return size.isValid() ? DecodeCostBytes(int64_t{size.width()} * size.height() * 4, verdict)
+                              : -1;
+    }
+};
 
 namespace {
 
@@ -33,15 +64,11 @@ std::string SystemError() {
     return std::generic_category().message(errno);
 }
 
-// How a file's content says it is decoded, or why it is not.
+// A plan for the file, or the reason it is not decoded.
 struct Choice {
-    enum class Reader { kQt, kPlainTga, kStbTga };
-    Reader reader = Reader::kQt;
-    QByteArray format; // of Qt's reader
-    TgaHeader tga;
-    int64_t fileBytes = 0;
+    std::shared_ptr<ImageFilePlan> plan;
     std::string failure;
-    WalkVerdict verdict; // of the walk over the file's structure
+    int64_t fileBytes = 0;
 };
 
 Choice Refused(std::string reason, int64_t fileBytes = 0) {
@@ -52,12 +79,60 @@ Choice Refused(std::string reason, int64_t fileBytes = 0) {
 }
 
 // The format of the Qt reader that recognises the file's content, or empty for none.
-QByteArray RecognisedByQt(int fd) {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+QByteArray RecognisedByQt(int fd, int64_t fileBytes) {
+    SplicedFile file(fd, {{0, fileBytes}});
+    return QtImageFormatOf(file);
+}
+
+// The size of the image of a file in the format, as its own header tells it (a PNG's, a GIF's
+// screen) or else the header Qt's reader reads; invalid when neither tells.
+QSize HeaderSize(int fd, const QByteArray& format, int64_t fileBytes) {
+    BufferedFile file(fd, fileBytes);
+    const auto size = [](int64_t width, int64_t height) {
+        return TextureSizeAllowed(width, height)
+                   ? QSize(static_cast<int>(width), static_cast<int>(height))
+                   : QSize(0, 0); // beyond the limits: told, and refused as such
+    };
+    if (format == "png") {
+        if (const std::optional<PngHeader> header = ReadPngHeader(file)) {
+            return size(header->width, header->height);
+        }
         return {};
     }
-    return QtImageFormatOf(file);
+    if (format == "webp") {
+        return {}; // the walk over the file tells it, as Qt's reader would not for every file
+    }
+    if (format == "gif") {
+        uint8_t screen[4];
+        if (file.Read(6, screen, sizeof screen) && LoadU16LE(screen) > 0 &&
+            LoadU16LE(screen + 2) > 0) {
+            return size(LoadU16LE(screen), LoadU16LE(screen + 2));
+        }
+    }
+    SplicedFile device(fd, {{0, fileBytes}});
+    return QtImageSize(device, format);
+}
+
+// The plan for a TGA file of the header.
+Choice ChooseTga(Choice choice, int fd, const TgaHeader& tga) {
+    ImageFilePlan& plan = *choice.plan;
+    if (!tga.FitsFileOf(choice.fileBytes)) {
+        return Refused("more pixels than the file holds", choice.fileBytes);
+    }
+    if (!TextureSizeAllowed(tga.width, tga.height)) {
+        return Refused(TooLargeImage().failure, choice.fileBytes);
+    }
+    plan.reader = tga.IsPlain() ? ImageFilePlan::Reader::kPlainTga : ImageFilePlan::Reader::kStbTga;
+    plan.tga = tga;
+    plan.size = QSize(tga.width, tga.height);
+    plan.readBytes = std::min(choice.fileBytes, tga.MostBytesRead());
+    // stb_image holds the file's bytes and the image at the file's depth beside the texture; our
+    // own reader reads the rows into the texture itself.
+    if (plan.reader == ImageFilePlan::Reader::kStbTga) {
+        plan.verdict.peakBytes = plan.readBytes + tga.PixelCount() * 4;
+    }
+    plan.dataBytes = DataBytes(fd, plan.readBytes);
+    return choice;
 }
 
 // Tells the file's format by its content, and refuses what would cost more to decode than the
@@ -72,69 +147,94 @@ Choice Choose(int fd) {
     }
     Choice choice;
     choice.fileBytes = info.st_size;
+    if (choice.fileBytes > kMaxTextureFileBytes) {
+        return Refused("larger than any texture file", choice.fileBytes);
+    }
+    const int64_t dataBytes = DataBytes(fd, choice.fileBytes);
+    if (choice.fileBytes - dataBytes > dataBytes) {
+        return Refused("mostly a hole", choice.fileBytes);
+    }
+    choice.plan = std::make_shared<ImageFilePlan>();
+    ImageFilePlan& plan = *choice.plan;
+    plan.identity = IdentityOf(info);
     uint8_t head[TgaHeader::kSize] = {};
     const size_t headBytes = ReadAt(fd, 0, head, sizeof head);
     const QByteArrayView start(head, static_cast<qsizetype>(headBytes));
     if (const char* format =
             ImageFormatOf(start.first(std::min<qsizetype>(headBytes, kSignatureBytes)))) {
-        choice.format = format;
+        plan.format = format;
     } else if (const std::optional<TgaHeader> tga =
                    headBytes == TgaHeader::kSize ? ParseTgaHeader(head) : std::nullopt) {
-        if (!tga->FitsFileOf(choice.fileBytes)) {
-            return Refused("more pixels than the file holds", choice.fileBytes);
-        }
-        if (!TextureSizeAllowed(tga->width, tga->height)) {
-            return Refused(TooLargeImage().failure, choice.fileBytes);
-        }
-        choice.reader = tga->IsPlain() ? Choice::Reader::kPlainTga : Choice::Reader::kStbTga;
-        choice.tga = *tga;
-        return choice;
+        return ChooseTga(std::move(choice), fd, *tga);
     } else {
         // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
-        choice.format = RecognisedByQt(fd);
-        if (choice.format.isEmpty() || choice.format == "tga") {
+        plan.format = RecognisedByQt(fd, choice.fileBytes);
+        if (plan.format.isEmpty() || plan.format == "tga") {
             return Refused("unknown image type", choice.fileBytes);
         }
     }
-    BufferedFile file(fd, choice.fileBytes);
-    choice.verdict = CostlyContent(choice.format, file);
-    if (!choice.verdict.refusal.empty()) {
-        return Refused(std::move(choice.verdict.refusal), choice.fileBytes);
+    plan.size = HeaderSize(fd, plan.format, choice.fileBytes);
+    if (plan.size.isValid() && !TextureSizeAllowed(plan.size.width(), plan.size.height())) {
+        return Refused(TooLargeImage().failure, choice.fileBytes);
     }
+    plan.readBytes = plan.size.isValid()
+                         ? std::min(choice.fileBytes, MostFileBytesOf(int64_t{plan.size.width()} *
+                                                                      plan.size.height()))
+                         : choice.fileBytes;
+    BufferedFile file(fd, plan.readBytes);
+    plan.verdict = CostlyContent(plan.format, file);
+    if (!plan.verdict.refusal.empty()) {
+        return Refused(std::move(plan.verdict.refusal), choice.fileBytes);
+    }
+    if (plan.verdict.width > 0 && plan.verdict.height > 0) {
+        if (!TextureSizeAllowed(plan.verdict.width, plan.verdict.height)) {
+            return Refused(TooLargeImage().failure, choice.fileBytes);
+        }
+        plan.size =
+            QSize(static_cast<int>(plan.verdict.width), static_cast<int>(plan.verdict.height));
+    }
+    std::optional<std::vector<FilePart>> parts;
+    if (plan.format == "png") {
+        parts = PngPartsWithoutText(file);
+    }
+    if (plan.format == "webp") {
+        plan.webp = WebpImagePart(file);
+    }
+    plan.parts = parts ? std::move(*parts) : std::vector<FilePart>{{0, plan.readBytes}};
+    plan.dataBytes = plan.readBytes == choice.fileBytes ? dataBytes : DataBytes(fd, plan.readBytes);
     return choice;
 }
 
-// The device Qt's reader reads the file through: the file itself, for a PNG file with text the
-// file without its text chunks, for a WebP file the bytes its image needs. Null when the file
-// cannot be opened as a device.
-std::unique_ptr<QIODevice> QtDevice(int fd, const Choice& choice) {
-    if (choice.format == "png") {
-        BufferedFile file(fd, choice.fileBytes);
-        if (std::optional<std::vector<FilePart>> parts = PngPartsWithoutText(file)) {
-            return std::make_unique<SplicedFile>(fd, std::move(*parts));
+// The decode the plan says, held to mostBytes.
+DecodedImage Decode(int fd, const ImageFilePlan& plan, int64_t mostBytes) {
+    const int64_t cost = plan.CostBytes();
+    if (cost > mostBytes) {
+        return TooLargeImage();
+    }
+    DecodedImage image;
+    switch (plan.reader) {
+    case ImageFilePlan::Reader::kQt:
+        if (plan.webp) {
+            WebpImageFile device(fd, *plan.webp);
+            image = ReadQtImage(device, plan.format);
+        } else {
+            SplicedFile device(fd, plan.parts);
+            image = ReadQtImage(device, plan.format);
         }
+        break;
+    case ImageFilePlan::Reader::kPlainTga:
+        image = ReadPlainTga(fd, plan.tga);
+        break;
+    case ImageFilePlan::Reader::kStbTga:
+        image = ReadStbTga(fd, plan.readBytes, plan.tga);
+        break;
     }
-    if (choice.format == "webp") {
-        BufferedFile file(fd, choice.fileBytes);
-        if (const std::optional<WebpImageBytes> bytes = WebpImagePart(file)) {
-            return std::make_unique<WebpImageFile>(fd, *bytes);
-        }
+    // A decoder that made another image than its header told is held to what it made.
+    if (image.bits && QSize(image.width, image.height) != plan.size &&
+        DecodeCostBytes(int64_t{image.width} * image.height * 4, plan.verdict) > mostBytes) {
+        return TooLargeImage();
     }
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file->seek(0)) {
-        return nullptr;
-    }
-    return file;
-}
-
-// The size of the image Qt's reader makes of the file, as the walk over it or else the reader's
-// header tells it; invalid when neither tells.
-QSize QtDecodedSize(QIODevice& device, const Choice& choice) {
-    if (choice.verdict.width > 0 && choice.verdict.height > 0) {
-        return {static_cast<int>(std::min<int64_t>(choice.verdict.width, INT_MAX)),
-                static_cast<int>(std::min<int64_t>(choice.verdict.height, INT_MAX))};
-    }
-    return QtImageSize(device, choice.format);
+    return image;
 }
 
 } // namespace
@@ -144,52 +244,29 @@ int OpenImageFile(const std::string& path) {
 }
 
 ImageFileHeader ReadImageFileHeader(int fd) {
-    const Choice choice = Choose(fd);
+    Choice choice = Choose(fd);
     ImageFileHeader header;
     header.fileBytes = choice.fileBytes;
     if (!choice.failure.empty()) {
-        header.failure = choice.failure;
-    } else if (choice.reader != Choice::Reader::kQt) {
-        header.costBytes = DecodeCostBytes(choice.tga.PixelCount() * 4, choice.verdict);
-    } else if (const std::unique_ptr<QIODevice> device = QtDevice(fd, choice); !device) {
-        header.failure = SystemError();
-    } else if (const QSize size = QtDecodedSize(*device, choice); size.isValid()) {
-        if (!TextureSizeAllowed(size.width(), size.height())) {
-            header.failure = TooLargeImage().failure;
-        } else {
-            header.costBytes =
-                DecodeCostBytes(int64_t{size.width()} * size.height() * 4, choice.verdict);
-        }
+        header.failure = std::move(choice.failure);
+        return header;
     }
+    header.costBytes = choice.plan->CostBytes();
+    header.peakBytes = choice.plan->verdict.peakBytes;
+    header.dataBytes = choice.plan->dataBytes;
+    header.plan = std::move(choice.plan);
     return header;
 }
 
-DecodedImage DecodeImageFile(int fd, int64_t mostBytes) {
+DecodedImage DecodeImageFile(int fd, int64_t mostBytes, const ImageFileHeader* header) {
+    if (header && header->plan && IdentityOf(fd) == header->plan->identity) {
+        return Decode(fd, *header->plan, mostBytes);
+    }
     const Choice choice = Choose(fd);
     if (!choice.failure.empty()) {
         return DecodeFailure(choice.failure);
     }
-    if (choice.reader == Choice::Reader::kQt) {
-        const std::unique_ptr<QIODevice> device = QtDevice(fd, choice);
-        if (!device) {
-            return DecodeFailure(SystemError());
-        }
-        if (const QSize size = QtDecodedSize(*device, choice);
-            size.isValid() && DecodeCostBytes(int64_t{size.width()} * size.height() * 4,
-                                              choice.verdict) > mostBytes) {
-            return TooLargeImage();
-        }
-        if (!device->seek(0)) {
-            return DecodeFailure(SystemError());
-        }
-        return ReadQtImage(*device, choice.format, mostBytes);
-    }
-    if (DecodeCostBytes(choice.tga.PixelCount() * 4, choice.verdict) > mostBytes) {
-        return TooLargeImage();
-    }
-    return choice.reader == Choice::Reader::kPlainTga
-               ? ReadPlainTga(fd, choice.tga)
-               : ReadStbTga(fd, choice.fileBytes, choice.tga);
+    return Decode(fd, *choice.plan, mostBytes);
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "platform/image/texture_limits.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quorvane {
@@ -13,14 +14,22 @@ namespace quorvane {
 // or -1 when the file cannot be opened.
 int OpenImageFile(const std::string& path);
 
+// What the header pass found of a file, for its decode to take up without reading it again.
+struct ImageFilePlan;
+
 // What the header of an image file and the walk over its structure say before a pixel is
 // decoded: what decoding it costs in all (DecodeCostBytes: its image at four bytes a pixel and
-// what the decoder takes beyond), or -1 when the header does not tell the image's size; or the
-// reason it cannot be decoded. With the size of the file, when it is a regular file.
+// what the decoder takes beyond), or -1 when the header does not tell the image's size, and of
+// that what the decoder holds only while it runs; or the reason it cannot be decoded. With the
+// size of the file when it is a regular file, and the bytes it holds on disk (not its holes) of
+// those its image can need.
 struct ImageFileHeader {
     int64_t costBytes = -1;
+    int64_t peakBytes = 0;
     std::string failure;
     int64_t fileBytes = 0;
+    int64_t dataBytes = 0;
+    std::shared_ptr<const ImageFilePlan> plan; // null when the file cannot be decoded
 };
 
 // Reads the header of the image file open as fd, as DecodeImageFile would, and with the same
@@ -34,10 +43,17 @@ ImageFileHeader ReadImageFileHeader(int fd);
 //   can carry as many pixels as the header asks for (TgaHeader::FitsFileOf);
 // - anything that one of Qt's installed image readers recognises by its content (TIFF and WebP
 //   among them) through that reader.
-// Only a regular file is read. Every format stops at the texture limits (texture_limits.h) and
-// at a cost of mostBytes (DecodeCostBytes), before decoding when the header tells the size; a JPEG
-// file of more than kMaxJpegScans scans is refused before it is decoded, and a PNG file is decoded
-// without its text. Returns the pixels, or the reason there are none.
-DecodedImage DecodeImageFile(int fd, int64_t mostBytes = kMaxTextureBytes);
+// Only a regular file is read, and no more of it than its image can need (MostFileBytesOf); a
+// file larger than any texture file (kMaxTextureFileBytes), or whose holes make up more than half
+// of it, is refused before it is read. Every format stops at the texture limits
+// (texture_limits.h) and at a cost of mostBytes (DecodeCostBytes), before decoding when the
+// header tells the size and once decoded otherwise, or when the decoder makes an image other than
+// the header told; a file is refused before it is decoded for what its walk finds
+// (CostlyContent), and a PNG file is decoded without its text. With the header ReadImageFileHeader
+// read of the same file, unchanged since (same device, inode, size and times), the decode takes
+// up what that found instead of reading the header and walking the file again. Returns the
+// pixels, or the reason there are none.
+DecodedImage DecodeImageFile(int fd, int64_t mostBytes = kAnyDecodeCost,
+                             const ImageFileHeader* header = nullptr);
 
 } // namespace quorvane

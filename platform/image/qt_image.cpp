@@ -10,11 +10,19 @@ namespace quorvane {
 
 namespace {
 
-// A size the header does not tell (-1 x -1) is checked once the image is decoded.
-bool TooLarge(const QSize& size, int64_t mostBytes) {
-    return size.width() > 0 && size.height() > 0 &&
-           (!TextureSizeAllowed(size.width(), size.height()) ||
-            int64_t{size.width()} * size.height() * 4 > mostBytes);
+// Qt's readers refuse an image beyond their allocation limit, 128 MB unless the process set
+// another, at the depth they make it at: a 16-bit PNG within the texture limits is twice that.
+// The limit is the process's, read by every reader: it is raised once, before the first texture
+// is decoded, and never lowered (a limit of 0 is none).
+void AllowTextureSizedImages() {
+    static const bool raised = [] {
+        const int limit = QImageReader::allocationLimit();
+        if (limit != 0 && limit < kQtAllocationLimitMiB) {
+            QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
+        }
+        return true;
+    }();
+    static_cast<void>(raised);
 }
 
 } // namespace
@@ -25,21 +33,25 @@ QSize QtImageSize(QIODevice& device, const QByteArray& format) {
     return reader.size();
 }
 
-DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format, int64_t mostBytes) {
-    QImageReader reader(&device, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
-    if (TooLarge(reader.size(), mostBytes)) {
-        return TooLargeImage();
-    }
+DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format) {
+    AllowTextureSizedImages();
     QImage image;
-    if (!reader.read(&image)) {
-        return DecodeFailure(reader.errorString().toStdString());
+    {
+        // The reader goes before the image is converted: some keep a copy of the image they
+        // gave (the GIF reader, the frame it draws the next on), and an image shared so is
+        // converted into new memory instead of in place, at twice the memory and many times the
+        // time.
+        QImageReader reader(&device, format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(false);
+        if (!reader.read(&image)) {
+            return DecodeFailure(reader.errorString().toStdString());
+        }
     }
     if (image.isNull()) {
         return DecodeFailure("empty image");
     }
-    if (TooLarge(image.size(), mostBytes)) {
+    if (!TextureSizeAllowed(image.width(), image.height())) {
         return TooLargeImage();
     }
     // In place when the depth stays four bytes, as for the JPEG decoder's RGB32.

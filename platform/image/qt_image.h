@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QSize>
-#include <cstdint>
 
 class QIODevice;
 
@@ -15,12 +14,13 @@ namespace quorvane {
 QSize QtImageSize(QIODevice& device, const QByteArray& format);
 
 // Decodes the image that device holds with Qt's reader of the given format alone (no other
-// format is tried), as straight RGBA. An image outside the texture limits (texture_limits.h), or
-// of more than mostBytes at four bytes a pixel, is refused, before its pixels are decoded when
-// its header tells the size; so is one without pixels. Qt's own allocation limit
-// (QImageReader::allocationLimit) bounds the memory a decoder takes as well. The image's
-// orientation tag and colour space are left aside: the pixels are those stored.
-DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format, int64_t mostBytes);
+// format is tried), as straight RGBA. An image outside the texture limits (texture_limits.h) once
+// decoded is refused, and so is one without pixels. Qt's own allocation limit
+// (QImageReader::allocationLimit), raised once in the process to what the largest texture takes
+// at the deepest format a reader makes (kQtAllocationLimitMiB) where it is lower, bounds the
+// memory a decoder takes for its image. The image's orientation tag and colour space are left
+// aside: the pixels are those stored.
+DecodedImage ReadQtImage(QIODevice& device, const QByteArray& format);
 
 // The format of the first of Qt's installed image readers that recognises what device holds by
 // its content (its name, whatever the file's), or empty when none does. The position is kept.

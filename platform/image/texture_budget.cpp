@@ -1,41 +1,77 @@
 #include "platform/image/texture_budget.h"
 
-#include "platform/image/texture_limits.h"
-
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
-TextureBudget::TextureBudget(int64_t fileBytes)
-    : limit_(std::max(kMinTextureBudget, std::min(fileBytes, INT64_MAX / kTextureBytesPerFileByte) *
-                                             kTextureBytesPerFileByte)) {}
+namespace {
 
-int64_t TextureBudget::Take(int64_t imageBytes) {
-    const std::lock_guard lock(mutex_);
-    const int64_t left = limit_ - taken_;
-    const int64_t bytes = imageBytes < 0 ? std::min(kMaxTextureBytes, left) : imageBytes;
-    if (bytes <= 0 || bytes > left) {
-        return 0;
-    }
-    taken_ += bytes;
-    return bytes;
+// What a file holding dataBytes on disk vouches for.
+int64_t Vouched(int64_t dataBytes) {
+    return std::min(std::max<int64_t>(dataBytes, 0), INT64_MAX / kTextureBytesPerFileByte) *
+           kTextureBytesPerFileByte;
 }
 
-std::unique_ptr<TextureBudget::Decoding> TextureBudget::Start(int64_t bytes) {
-    const int64_t beyond = (kDecodePeakFactor - 1) * bytes;
+} // namespace
+
+TextureBudget::TextureBudget(int64_t sharedBytes) : sharedBytes_(sharedBytes) {}
+
+std::optional<TextureBudget::Share> TextureBudget::Take(const Image& image) {
     const std::lock_guard lock(mutex_);
-    if (running_ > 0 && taken_ + runningBeyond_ + beyond > limit_) {
-        return nullptr;
+    const int64_t left = sharedBytes_ - sharedTaken_;
+    const int64_t vouched = Vouched(image.dataBytes);
+    Share share;
+    int64_t kept = 0;
+    int64_t peak = 0;
+    if (image.costBytes < 0) {
+        kept = std::min(kMaxTextureBytes, left + std::min(vouched, kMaxTextureBytes));
+        peak = (kDecodePeakFactor - 1) * kept;
+        share.mostBytes = kept;
+    } else {
+        peak = std::clamp<int64_t>(image.peakBytes, 0, image.costBytes);
+        kept = image.costBytes - peak;
+        share.mostBytes = image.costBytes;
+    }
+    if (kept <= 0) {
+        return std::nullopt;
+    }
+    // The file's vouching goes to what the image keeps first, then to its decoder's peak.
+    const int64_t ownKept = std::min(vouched, kept);
+    const int64_t fromShared = kept - ownKept;
+    if (fromShared > left) {
+        return std::nullopt;
+    }
+    sharedTaken_ += fromShared;
+    share.runningBytes = peak - std::min(peak, vouched - ownKept);
+    return share;
+}
+
+int64_t TextureBudget::SharedLeft() const {
+    const std::lock_guard lock(mutex_);
+    return sharedBytes_ - sharedTaken_;
+}
+
+std::optional<TextureBudget::Decoding> TextureBudget::Start(const Share& share) {
+    const std::lock_guard lock(mutex_);
+    if (running_ > 0 && runningBytes_ + share.runningBytes > sharedBytes_ - sharedTaken_) {
+        return std::nullopt;
     }
     ++running_;
-    runningBeyond_ += beyond;
-    return std::unique_ptr<Decoding>(new Decoding(*this, beyond));
+    runningBytes_ += share.runningBytes;
+    return Decoding(*this, share.runningBytes);
 }
 
+TextureBudget::Decoding::Decoding(Decoding&& other) noexcept
+    : budget_(std::exchange(other.budget_, nullptr)), bytes_(other.bytes_) {}
+
 TextureBudget::Decoding::~Decoding() {
-    const std::lock_guard lock(budget_.mutex_);
-    --budget_.running_;
-    budget_.runningBeyond_ -= beyond_;
+    if (!budget_) {
+        return;
+    }
+    const std::lock_guard lock(budget_->mutex_);
+    --budget_->running_;
+    budget_->runningBytes_ -= bytes_;
 }
 
 } // namespace quorvane

@@ -19,7 +19,8 @@ struct WalkVerdict {
     int64_t height = 0;
     // The memory the decoder holds at its peak beside the texture's own pixels: its image at a
     // deeper format than four bytes a pixel, a JPEG's coefficients, a TIFF strip or tile at the
-    // file's depth, a lossless WebP's prefix-code tables.
+    // file's depth, a lossless WebP's prefix-code tables. Memory let go once the texture is made:
+    // the texture budget counts it only while the decode runs (TextureBudget).
     int64_t peakBytes = 0;
     // The pixels the decoder goes over beyond one pass over the image: the scans of a JPEG after
     // its first, the LZW pixels of a GIF frame off its screen, the area of TIFF tiles or strips

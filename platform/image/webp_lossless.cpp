@@ -34,12 +34,13 @@ constexpr int64_t kTableEntryBytes = 4;
 // Beside its copy of the pixels, the decoder keeps a row above and 16 rows for the transforms'
 // output, four bytes a pixel.
 constexpr int64_t kExtraRows = 17;
-// The decoder's work on the groups, as long as decoding so many pixels takes it (70 ns a pixel
-// of a lossless image): reading a group's five codes, whether it builds their tables or not
-// (1.6 us), and building the tables, two entries a pixel (35 ns an entry, 45 us for a group of
-// 1280).
-constexpr int64_t kGroupReadPixels = 25;
-constexpr int64_t kTableEntriesPerPixel = 2;
+// The decoder's work, in the work pixels of the texture budget (WalkVerdict::workPixels, each
+// about as long as the simplest decoders take to write a pixel, 3 ns): a pixel of a lossless
+// image takes 70 ns; reading a group's five codes, whether it builds their tables or not,
+// 1.6 us; building the tables, 35 ns an entry (45 us for a group of 1280).
+constexpr int64_t kWorkOfAPixel = 23;
+constexpr int64_t kWorkOfAGroupRead = 530;
+constexpr int64_t kWorkOfTwoTableEntries = 23;
 
 // The size of an image of size pixels a side subsampled by 2^bits, rounded up.
 int64_t Subsampled(int64_t size, int bits) {
@@ -143,7 +144,7 @@ bool Walk::SkimImage(int64_t width, int64_t height, std::vector<bool>* groups) {
             ++at;
         }
     }
-    cost_.workPixels += count;
+    cost_.workPixels += count * kWorkOfAPixel;
     return !bits_.Ended();
 }
 
@@ -221,7 +222,7 @@ bool Walk::ReadGroups(int64_t width, int64_t height, int cacheBits) {
         }
         cost_.groups += built;
     }
-    cost_.workPixels += groups * kGroupReadPixels + entries / kTableEntriesPerPixel;
+    cost_.workPixels += groups * kWorkOfAGroupRead + entries / 2 * kWorkOfTwoTableEntries;
     cost_.peakBytes += entries * kTableEntryBytes + cost_.groups * kGroupRecordBytes;
     return true;
 }

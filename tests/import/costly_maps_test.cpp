@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,64 +85,79 @@ protected:
     const TempFolder folder;
 };
 
-// A JPEG file as an encoder writes it: 2048 x 2048 of a smooth picture.
-std::string GenuineJpeg() {
-    QImage picture(2048, 2048, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            row[x] = qRgb(x / 8, y / 8, (x + y) / 16);
+// A JPEG file as an encoder writes it: 2048 x 2048 of a smooth picture. Made once.
+const std::string& GenuineJpeg() {
+    static const std::string jpeg = [] {
+        QImage picture(2048, 2048, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                row[x] = qRgb(x / 8, y / 8, (x + y) / 16);
+            }
         }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "jpeg", 90);
-    return bytes.toStdString();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "jpeg", 90);
+        return bytes.toStdString();
+    }();
+    return jpeg;
 }
 
-// Four of the largest images a map may decode to (about 128 MiB each) fill the budget of a
-// model whose maps are small: 64 cut JPEGs or one-bit PNGs of a few bytes each give the first
-// four meshes their textures and no more, while 24 real images of 2048 x 2048 all load. Sixteen
-// images of 32 MiB fill it too.
-TEST_F(CostlyMaps, TheMapsShareOneBudgetInMeshOrder) {
-    const std::string genuine = GenuineJpeg();
-    const std::string paddedPng =
-        ZeroPng(2896, 2896, 1, 0, PngChunk("tEXt", "Comment" + std::string(20001, '\0')));
-    struct Case {
-        std::string name;
-        size_t maps;
-        std::function<std::string(size_t)> bytes;
-        std::function<std::pair<int, int>(size_t)> size;
-        size_t textured; // the first meshes
-    };
-    const std::vector<Case> cases = {
-        {"94-byte JPEGs cut after their scan header", 64,
-         [](size_t i) { return CutJpeg(5700 + int(i), 5700); },
-         [](size_t i) { return std::pair(5700 + int(i), 5700); }, 4},
-        {"4 KB one-bit PNGs", 64, [](size_t i) { return OneBitPng(5792 - int(i), 5792); },
-         [](size_t i) { return std::pair(5792 - int(i), 5792); }, 4},
-        {"genuine 2048 x 2048 JPEGs", 24, [&](size_t) { return genuine; },
-         [](size_t) { return std::pair(2048, 2048); }, 24},
-        // Files large enough to be decoded on several threads, of images too large for two to be
-        // decoded at once within the budget: those that cannot start beside another wait for
-        // the calling thread, never on a thread the running decode may need.
-        {"21 KB one-bit PNGs of 2896 x 2896", 17, [&](size_t) { return paddedPng; },
-         [](size_t) { return std::pair(2896, 2896); }, 16},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const std::string& name : FolderContents(folder.Path())) {
-            fs::remove(folder / name);
-        }
-        const std::string model = WriteModel(c.maps, c.bytes, ".img");
-        const Sizes sizes = WithinSeconds(30, "the import", [&] { return Import(model); });
-        ASSERT_EQ(sizes.size(), c.maps);
-        for (size_t i = 0; i < c.maps; ++i) {
-            EXPECT_EQ(sizes[i], i < c.textured ? c.size(i) : std::pair(0, 0)) << "mesh " << i;
-        }
+// A grey PNG of 2896 x 2896 pixels of 16 bits, in 36 KB with its text. Made once.
+const std::string& DeepPng() {
+    static const std::string png =
+        ZeroPng(2896, 2896, 16, 0, PngChunk("tEXt", "Comment" + std::string(20001, '\0')));
+    return png;
+}
+
+// A model of maps meshes, each with a map of its own, of which the first few get their textures.
+struct MeshOrderCase {
+    std::string name;
+    size_t maps;
+    std::function<std::string(size_t)> bytes;
+    std::function<std::pair<int, int>(size_t)> size;
+    size_t textured; // the first meshes
+};
+
+void PrintTo(const MeshOrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MapsInMeshOrder : public CostlyMaps, public testing::WithParamInterface<MeshOrderCase> {};
+
+// Four of the largest images a map may decode to (about 128 MiB each) fill the allowance the maps
+// of a model share beyond what their files vouch for: 64 cut JPEGs or one-bit PNGs of a few bytes
+// each give the first four meshes their textures and no more, while 24 real images of
+// 2048 x 2048 all load. Eighteen images of 32 MiB whose files vouch for 4.5 MiB each fill it too.
+TEST_P(MapsInMeshOrder, ShareOneBudget) {
+    const MeshOrderCase& c = GetParam();
+    const std::string model = WriteModel(c.maps, c.bytes, ".img");
+    const Sizes sizes = WithinSeconds(30, "the import", [&] { return Import(model); });
+    ASSERT_EQ(sizes.size(), c.maps);
+    for (size_t i = 0; i < c.maps; ++i) {
+        EXPECT_EQ(sizes[i], i < c.textured ? c.size(i) : std::pair(0, 0)) << "mesh " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, MapsInMeshOrder,
+    testing::Values(
+        MeshOrderCase{"CutJpegsOf94Bytes", 64,
+                      [](size_t i) { return CutJpeg(5700 + int(i), 5700); },
+                      [](size_t i) { return std::pair(5700 + int(i), 5700); }, 4},
+        MeshOrderCase{"OneBitPngsOf4KB", 64,
+                      [](size_t i) { return OneBitPng(5792 - int(i), 5792); },
+                      [](size_t i) { return std::pair(5792 - int(i), 5792); }, 4},
+        MeshOrderCase{"GenuineJpegsOf2048x2048", 24, [](size_t) { return GenuineJpeg(); },
+                      [](size_t) { return std::pair(2048, 2048); }, 24},
+        // Files large enough to be decoded on several threads, of images whose decoders hold
+        // 16 MiB each beside the texture (the 16-bit image), more than two of them can take of
+        // what the budget has left once 18 maps are counted: those that cannot start beside
+        // another wait for the calling thread, never on a thread the running decode may need.
+        MeshOrderCase{"SixteenBitPngsOf2896x2896", 19, [](size_t) { return DeepPng(); },
+                      [](size_t) { return std::pair(2896, 2896); }, 18}),
+    [](const testing::TestParamInfo<MeshOrderCase>& info) { return info.param.name; });
 
 // The import runs in a child process whose address space ends a little above what it holds, so
 // that the four-byte copy of the first map's one-bit image (100 MB) cannot be allocated. The

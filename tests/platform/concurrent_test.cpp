@@ -6,10 +6,33 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <thread>
 #include <vector>
+
+// The allocations of this test program, through operator new, that fail on purpose: counted down
+// on each thread of its own, the allocation that takes the count to 0 raises bad_alloc. 0 for
+// none.
+thread_local int allocationsBeforeFailure = 0;
+
+void* operator new(std::size_t size) {
+    if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0) {
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace quorvane {
 namespace {
@@ -127,6 +150,52 @@ TEST(RunConcurrently, ABusyPoolLeavesEveryTaskToTheCallingThread) {
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(runs.times[i], 1) << "task " << i;
         EXPECT_TRUE(runs.here[i]) << "task " << i;
+    }
+}
+
+// RunConcurrently allocates on the calling thread while it hands tasks to the pool. When its k-th
+// allocation there fails, the helpers started before it work on, the calling thread does what
+// none takes, and the call returns once every task has run, raising nothing: no task runs after
+// it has returned, on a function the caller has let go of. Tasks on pool threads work until the
+// call has returned or 300 ms have passed, so that a call that returns early leaves some of
+// them running.
+TEST(RunConcurrently, AnAllocationThatFailsWhileTasksAreHandedOutCostsNoTask) {
+    constexpr size_t kCount = 8;
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(testing::Message() << "allocation " << k << " fails");
+        std::vector<std::atomic<int>> times(kCount);
+        std::atomic<bool> returned = false;
+        std::atomic<int> afterReturn = 0;
+        bool raised = false;
+        std::thread::id caller;
+        const std::function<void(size_t)> task = [&](size_t i) {
+            afterReturn += returned ? 1 : 0;
+            ++times[i];
+            if (std::this_thread::get_id() != caller) {
+                const QDeadlineTimer working(300);
+                while (!returned && !working.hasExpired()) {
+                    QThread::msleep(1);
+                }
+            }
+        };
+        WithinCap([&] {
+            caller = std::this_thread::get_id();
+            allocationsBeforeFailure = k;
+            try {
+                RunConcurrently(kCount, task);
+            } catch (const std::bad_alloc&) {
+                raised = true;
+            }
+            allocationsBeforeFailure = 0;
+            returned = true;
+        });
+        // A call that returned early leaves its tasks running: they must end before this test.
+        QThreadPool::globalInstance()->waitForDone(kCapMs);
+        EXPECT_FALSE(raised);
+        EXPECT_EQ(afterReturn, 0) << "tasks ran after the call had returned";
+        for (size_t i = 0; i < kCount; ++i) {
+            EXPECT_EQ(times[i], 1) << "task " << i;
+        }
     }
 }
 

@@ -45,15 +45,21 @@ inline std::string CutJpeg(int width, int height) {
     return GreyJpegStart(0xC0, width, height) + GreyScanHeader(0, 63);
 }
 
+// A progressive grey JPEG of width x height cut short right after the header of its first scan,
+// of the DC coefficients: the decoder makes up every pixel, holding the coefficients of the
+// whole image as it does.
+inline std::string CutProgressiveJpeg(int width, int height) {
+    // Huffman tables of one code each: a DC difference of 0 and the end of a block.
+    const std::string oneCode = std::string(1, '\x01') + std::string(15, '\0') + '\0';
+    return GreyJpegStart(0xC2, width, height) +
+           JpegSegment(0xC4, '\x00' + oneCode + '\x10' + oneCode) + GreyScanHeader(0, 0);
+}
+
 // A progressive grey JPEG of width x height: a scan of the DC coefficients, then scans more
 // scans of the AC coefficients without data, each as costly to the decoder as a scan of the
 // whole image.
 inline std::string ManyScanJpeg(int width, int height, int scans) {
-    // Huffman tables of one code each: a DC difference of 0 and the end of a block.
-    const std::string oneCode = std::string(1, '\x01') + std::string(15, '\0') + '\0';
-    std::string bytes = GreyJpegStart(0xC2, width, height) +
-                        JpegSegment(0xC4, '\x00' + oneCode + '\x10' + oneCode) +
-                        GreyScanHeader(0, 0);
+    std::string bytes = CutProgressiveJpeg(width, height);
     bytes += std::string(4, '\0');
     for (int i = 0; i < scans; ++i) {
         bytes += GreyScanHeader(1, 63);

@@ -272,5 +272,22 @@ TEST_F(BmpRows, WhatTheWalkCannotReadIsLeftToTheDecoder) {
     }
 }
 
+// The decoder makes a palette image at a byte a pixel (one bit, for one bit a pixel) and converts
+// it to four bytes a pixel beside it: the walk counts that image, as Qt's reader makes it, rows
+// padded and all; an image of more bits a pixel is made at four bytes and converted in place.
+TEST_F(BmpRows, TheWalkCountsTheImageTheDecoderMakesBesideTheTexture) {
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        for (const int width : {1, 33, 64}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " pixels across");
+            const int height = 5;
+            const std::string bytes =
+                BmpFile({width, height, bits},
+                        std::string(static_cast<size_t>(BmpStride(width, bits) * height), '\x11'));
+            const int64_t peak = WalkOver("walk.bmp", bytes, &WalkBmp).peakBytes;
+            EXPECT_EQ(peak, test::QtImageBesideTexture(Write("peak.bmp", bytes)));
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvane

@@ -4,14 +4,19 @@
 #include "platform/dx/bitmap.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_images.h"
+#include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/jpeg_scans.h"
 #include "platform/image/texture_limits.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -143,6 +148,145 @@ TEST_F(CostlyImages, PngTextChunksChangeNothingAndCostNothing) {
     ASSERT_EQ(pixel.Width(), 1);
     ASSERT_EQ(pixel.Height(), 1);
     EXPECT_EQ(PixelsOf(pixel), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+// What the header pass says of the file at path.
+ImageFileHeader HeaderOf(const std::string& path) {
+    const FileDescriptor fd(OpenImageFile(path));
+    return ReadImageFileHeader(fd.Get());
+}
+
+// Qt's reader makes a PNG image at the file's depth and converts it to four bytes a pixel beside
+// it: the header pass counts that image, as the reader makes it, rows padded and all, for every
+// bit depth and colour type (a palette of as many colours as the depth gives).
+TEST_F(CostlyImages, ThePeakOfAPngIsTheImageItsReaderMakes) {
+    struct Kind {
+        int bitDepth;
+        int colourType;
+    };
+    const std::vector<Kind> kinds = {{1, 0}, {2, 0},  {4, 0},  {8, 0}, {16, 0},
+                                     {8, 2}, {16, 2}, {1, 3},  {2, 3}, {4, 3},
+                                     {8, 3}, {8, 4},  {16, 4}, {8, 6}, {16, 6}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(testing::Message()
+                     << kind.bitDepth << " bits, colour type " << kind.colourType);
+        const std::string palette =
+            kind.colourType == 3 ? PngChunk("PLTE", std::string(3 << kind.bitDepth, '\x40')) : "";
+        const std::string path =
+            Write("kind.png", test::ZeroPng(33, 7, kind.bitDepth, kind.colourType, palette));
+        const ImageFileHeader header = HeaderOf(path);
+        EXPECT_EQ(header.peakBytes, test::QtImageBesideTexture(path));
+        EXPECT_EQ(header.costBytes, 33 * 7 * 4 + header.peakBytes);
+    }
+}
+
+// A 16-bit PNG within the texture limits loads, though its reader makes it at eight bytes a pixel:
+// 4096 x 4104 pixels are 64 MiB as a texture and more than 128 MiB at that depth, Qt's own
+// limit unless it is raised.
+TEST_F(CostlyImages, A16BitPngWithinTheTextureLimitsLoads) {
+    Shell("convert -size 4096x4104 'xc:rgba(255,128,0,0.6)' -depth 16 PNG64:deep.png");
+    TdxBitmap bitmap;
+    bitmap.LoadFromFile((folder / "deep.png").string());
+    ASSERT_EQ(bitmap.Width(), 4096);
+    ASSERT_EQ(bitmap.Height(), 4104);
+    const uint8_t* bits = static_cast<const TdxBitmap&>(bitmap).Bits();
+    const size_t last = (size_t{4096} * 4104 - 1) * 4;
+    for (const size_t at : {size_t{0}, last}) {
+        EXPECT_EQ(std::vector<uint8_t>(bits + at, bits + at + 4),
+                  (std::vector<uint8_t>{255, 128, 0, 153}));
+    }
+}
+
+// A PNG of 8 x 8 pixels whose image data follows a private chunk of the given length.
+std::string PngAfterPrivateData(size_t privateBytes) {
+    const std::string png = test::ZeroPng(8, 8, 8, 0);
+    const size_t imageData = 8 + 25; // after the signature and the header
+    return png.substr(0, imageData) + PngChunk("prVt", std::string(privateBytes, 'p')) +
+           png.substr(imageData);
+}
+
+// A decoder reads no more of a file than an image of its size can need (MostFileBytesOf: 32 MiB
+// of metadata, 32 bytes a pixel): the pixels of an 8 x 8 PNG after 31 MiB of other chunks are
+// read, those after 33 MiB are not, and the image is refused.
+TEST_F(CostlyImages, AFileIsReadNoFurtherThanItsImageCanNeed) {
+    ASSERT_EQ(MostFileBytesOf(64), kMaxMetadataBytes + 64 * 32);
+    struct Case {
+        size_t privateBytes;
+        bool loads;
+    };
+    const std::vector<Case> cases = {{31 << 20, true}, {33 << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.privateBytes);
+        TdxBitmap bitmap;
+        const std::string error =
+            LoadError(Write("far.png", PngAfterPrivateData(c.privateBytes)), bitmap);
+        EXPECT_EQ(error.empty(), c.loads) << error;
+        EXPECT_EQ(bitmap.Width(), c.loads ? 8 : 0);
+    }
+}
+
+// An image as Qt's writer writes it.
+std::string QtWritten(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(200, 100, 50));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// A file whose holes (the unwritten runs of a sparse file) make up more than half of it, or
+// larger than any texture file can be, is refused before a byte of it is read: an 8 x 8 JPEG
+// whose end follows a hole of 8 GiB, a WebP whose RIFF size takes in a hole of 1 GiB. A hole of
+// less than half of a file is read as the zeros it holds.
+TEST_F(CostlyImages, FilesMostlyOfHolesOrLargerThanAnyTextureFileAreRefusedUnread) {
+    {
+        // A file of a byte and a hole of a MiB takes fewer blocks than a MiB where holes are kept.
+        const std::string probe = Write("probe", "x");
+        ASSERT_EQ(::truncate(probe.c_str(), 1 << 20), 0);
+        struct stat info {};
+        if (::stat(probe.c_str(), &info) != 0 || info.st_blocks * 512 >= 1 << 20) {
+            GTEST_SKIP() << "the file system keeps no holes";
+        }
+    }
+    const std::string jpeg = QtWritten(8, 8, "jpeg");
+    std::string webp = QtWritten(8, 8, "webp");
+    const int64_t gib = int64_t{1} << 30;
+    const uint32_t riff = static_cast<uint32_t>(webp.size() - 8 + gib);
+    for (int i = 0; i < 4; ++i) {
+        webp[4 + i] = static_cast<char>(riff >> (8 * i));
+    }
+    const std::string png = test::ZeroPng(8, 8, 8, 0);
+    struct Case {
+        std::string name;
+        std::string bytes;   // at the start of the file
+        int64_t hole;        // then a hole of this many bytes
+        std::string end;     // then these bytes
+        std::string refusal; // empty when it loads
+    };
+    const std::vector<Case> cases = {
+        {"a JPEG whose end follows 8 GiB of hole", jpeg.substr(0, jpeg.size() - 2), 8 * gib,
+         "\xFF\xD9", "larger than any texture file"},
+        {"a WebP whose RIFF size takes in 1 GiB of hole", webp, gib, "", "mostly a hole"},
+        {"a PNG before a hole larger than it", png + std::string(60 << 10, 'x'), 96 << 10, "",
+         "mostly a hole"},
+        {"a PNG before a hole smaller than it", png + std::string(60 << 10, 'x'), 32 << 10, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("sparse", c.bytes);
+        {
+            const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+            const off_t end = static_cast<off_t>(c.bytes.size() + c.hole);
+            ASSERT_EQ(::ftruncate(fd.Get(), end), 0);
+            ASSERT_EQ(::pwrite(fd.Get(), c.end.data(), c.end.size(), end),
+                      static_cast<ssize_t>(c.end.size()));
+        }
+        TdxBitmap bitmap;
+        EXPECT_EQ(LoadError(path, bitmap), c.refusal.empty() ? "" : Refused(path, c.refusal));
+        EXPECT_EQ(bitmap.Width(), c.refusal.empty() ? 8 : 0);
+    }
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "platform/image/buffered_file.h"
 #include "temp_folder.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QString>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,6 +34,19 @@ inline std::string Quoted(const std::filesystem::path& path) {
 inline std::vector<uint8_t> PixelsOf(const TdxBitmap& bitmap) {
     const uint8_t* bits = bitmap.Bits();
     return {bits, bits + size_t(bitmap.Width()) * size_t(bitmap.Height()) * 4};
+}
+
+// The bytes of the image Qt's reader makes of the file, which it holds beside the texture while the
+// image is converted to four bytes a pixel: none for an image it makes at four bytes a pixel,
+// which is converted in place. -1 when it reads none.
+inline int64_t QtImageBesideTexture(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    QImage image;
+    if (!reader.read(&image)) {
+        return -1;
+    }
+    return image.depth() == 32 ? 0 : image.sizeInBytes();
 }
 
 class ImageFileTest : public testing::Test {

@@ -5,15 +5,20 @@
 // that leaves the bitmap as it was; so is a FIFO, refused at once whatever another process does
 // with it.
 #include "platform/dx/bitmap.h"
+#include "platform/image/costly_images.h"
+#include "platform/image/icon_files.h"
+#include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/tga_file.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -294,6 +299,71 @@ TEST_F(TextureFiles, AFifoIsRefusedAtOnceWhetherOrNotAWriterHoldsIt) {
                 ::close(fd);
             }
         }
+    }
+}
+
+// An image of width x height pixels of one colour, in the format, as Qt's writer writes it.
+std::string QtWritten(int width, int height, const char* format, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// The decode of a file takes up what the header pass found of it, as long as the file is the one
+// whose header was read, unchanged; a file replaced or rewritten since is read and walked anew.
+// Either way the decode is held to the cost its header told (mostBytes): a file that has grown
+// since, or a reader that makes a larger image than its header said (an icon file's PNG larger
+// than its directory gives, which Qt's reader decodes as it is), is refused.
+TEST_F(TextureFiles, TheDecodeIsHeldToWhatItsHeaderTook) {
+    const std::string small = QtWritten(8, 8, "png", qRgb(10, 20, 30));
+    const auto replace = [&](const std::string& bytes) {
+        return [&, bytes](const std::string& path) {
+            test::WriteWhole(folder / "new", bytes);
+            fs::rename(folder / "new", path);
+        };
+    };
+    const auto rewrite = [](const std::string& bytes) {
+        return [bytes](const std::string& path) { test::WriteWhole(path, bytes); };
+    };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::function<void(const std::string&)> change;
+        int width; // 0: too large
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", small, [](const std::string&) {}, 8},
+        {"replaced by a larger image", small, replace(QtWritten(64, 64, "png", 0)), 0},
+        {"rewritten with a larger image", small, rewrite(QtWritten(64, 64, "png", 0)), 0},
+        {"replaced by a BMP image of its size", small, replace(QtWritten(8, 8, "bmp", 0)), 8},
+        {"rewritten with a BMP image of its size", small, rewrite(QtWritten(8, 8, "bmp", 0)), 8},
+        {"an icon of 256 x 256 its directory says is 16 x 16, counted at its own size",
+         test::IcoFile({{16, 16, test::GreyPng(256, 256)}}), [](const std::string&) {}, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("map", c.bytes);
+        ImageFileHeader header;
+        {
+            const FileDescriptor fd(OpenImageFile(path));
+            header = ReadImageFileHeader(fd.Get());
+        }
+        ASSERT_EQ(header.failure, "");
+        ASSERT_GT(header.costBytes, 0);
+        c.change(path);
+        TdxBitmap bitmap;
+        std::string error;
+        try {
+            bitmap.LoadFromFile(path, header.costBytes, &header);
+        } catch (const EdxBitmapError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.width > 0 ? "" : Refused(path, "too large"));
+        EXPECT_EQ(bitmap.Width(), c.width);
     }
 }
 

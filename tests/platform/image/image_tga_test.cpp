@@ -56,7 +56,7 @@ std::vector<uint8_t> DensestRunLength(int width, int height, uint8_t grey) {
 // What a file is made of: its bytes, then zeros up to its size (a sparse file).
 struct FileContents {
     std::vector<uint8_t> bytes;
-    off_t size = 0; // 0: as long as its bytes
+    size_t size = 0; // 0: as long as its bytes, else zero bytes after them up to this size
 };
 
 // What stb_image makes of the file of the layout, as RGBA; a file cut short reads as if it went
@@ -128,10 +128,9 @@ TEST_F(TgaFiles, TheFileSizeBoundsThePixelsAHeaderMayAskFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write("image.tga", c.file.bytes);
-        if (c.file.size > 0) {
-            ASSERT_EQ(::truncate(path.c_str(), c.file.size), 0);
-        }
+        std::vector<uint8_t> bytes = c.file.bytes;
+        bytes.resize(std::max(bytes.size(), c.file.size), 0);
+        const std::string path = Write("image.tga", bytes);
         const int width = LoadU16(c.file.bytes, 12);
         const int height = LoadU16(c.file.bytes, 14);
         TdxBitmap bitmap(1, 1);

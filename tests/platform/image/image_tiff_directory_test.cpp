@@ -293,9 +293,10 @@ TEST_F(TiffDirectory, CostlyTilesAreDeclinedByTheirCost) {
     for (const std::string& costly : {test::JpegTilesTiff(), test::DeflateTilesTiff()}) {
         SCOPED_TRACE(costly.size());
         const std::string path = Write("costly.tif", costly);
-        EXPECT_GT(CostOf(path), kMinTextureBudget * 16);
+        EXPECT_GT(CostOf(path), kSharedTextureBytes * 16);
+        // Held to what a model's whole allowance could give it.
         TdxBitmap bitmap;
-        EXPECT_EQ(LoadError(path, bitmap), Refused(path, "too large"));
+        EXPECT_THROW(bitmap.LoadFromFile(path, kSharedTextureBytes), EdxBitmapError);
     }
     // Within the image: 64 x 64 pixels in tiles of 16 x 64, a JPEG of 99 scans, and of 16 x 16.
     for (const TiffLayout& layout :

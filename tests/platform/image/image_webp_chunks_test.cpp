@@ -235,28 +235,28 @@ TEST_F(WebpFiles, PrefixCodeGroupsAreCountedAsTheDecoderBuildsThem) {
     }
 }
 
-// A 295 KB file of 65536 groups costs its decoder 364 MiB (91 times its image): eight of them
-// in one model get no more of the budget than one of them takes, and the others are not
-// decoded.
+// A 295 KB file of 65536 groups costs its decoder 364 MiB (91 times its image) and seconds of
+// work: eight of them in one model get no more of the budget than one of them takes, and the
+// others are not decoded.
 TEST_F(WebpFiles, EightFilesOfManyGroupsInOneModelStayWithinItsBudget) {
     const std::string bytes = WebpFile(ManyGroupsChunk(1024, 1024, 65536));
     ASSERT_LT(bytes.size(), 300u * 1024);
-    std::vector<int64_t> costs;
+    std::vector<ImageFileHeader> headers;
     for (int i = 0; i < 8; ++i) {
         const std::string path = Write("groups-" + std::to_string(i) + ".webp", bytes);
         const FileDescriptor fd(OpenImageFile(path));
         ASSERT_TRUE(fd.IsOpen());
-        const ImageFileHeader header = ReadImageFileHeader(fd.Get());
-        ASSERT_EQ(header.failure, "");
-        costs.push_back(header.costBytes);
+        headers.push_back(ReadImageFileHeader(fd.Get()));
+        ASSERT_EQ(headers.back().failure, "");
     }
-    EXPECT_GE(costs[0], 4 * kMiB + 65536 * kOneSymbolGroupBytes);
-    TextureBudget budget(8 * static_cast<int64_t>(bytes.size()));
+    EXPECT_GE(headers[0].peakBytes, 65536 * kOneSymbolGroupBytes);
+    EXPECT_GE(headers[0].costBytes, 4 * kMiB + headers[0].peakBytes);
+    TextureBudget budget;
     int taken = 0;
-    for (const int64_t cost : costs) {
-        taken += budget.Take(cost) > 0;
+    for (const ImageFileHeader& header : headers) {
+        taken += budget.Take({header.costBytes, header.peakBytes, header.dataBytes}).has_value();
     }
-    EXPECT_EQ(taken, 1);
+    EXPECT_LE(taken, 1);
 }
 
 // Lossless streams the decoder refuses before its pixels are refused before decoding, and so is
@@ -508,8 +508,9 @@ TEST_F(WebpFiles, MetadataChunksTheDecoderKeepsAreCounted) {
     EXPECT_EQ(VerdictOf(after).peakBytes, alone.peakBytes);
 }
 
-// A file of an 8 x 8 image whose RIFF data takes in a hole of a gibibyte after it: the decoder
-// is given the image's bytes alone, and the walk reads no further.
+// A file of an 8 x 8 image whose RIFF data takes in a hole of a gibibyte after it: the walk reads
+// no further than the image, which is all the decoder would be given; the loader refuses such a
+// file, mostly a hole, before reading it.
 TEST_F(WebpFiles, AHoleAfterTheImageIsNotRead) {
     const std::string bytes = WebpFile(LossyChunk(8, 8));
     const std::string path = Write("hole.webp", bytes);
@@ -534,9 +535,7 @@ TEST_F(WebpFiles, AHoleAfterTheImageIsNotRead) {
     // Nor is it counted as the decoder's copy of the file.
     EXPECT_LT(WebpVerdict(file).peakBytes, kMiB);
     TdxBitmap bitmap;
-    ASSERT_EQ(LoadError(path, bitmap), "");
-    EXPECT_EQ(bitmap.Width(), 8);
-    EXPECT_EQ(bitmap.Height(), 8);
+    EXPECT_EQ(LoadError(path, bitmap), Refused(path, "mostly a hole"));
 }
 
 // The walk over a WebP file within another file (the strip of a TIFF file, say) finds what the

@@ -1,0 +1,61 @@
+#include "platform/image/png_header.h"
+
+#include "platform/byte_order.h"
+#include "platform/image/buffered_file.h"
+#include "platform/image/texture_limits.h"
+
+#include <cstring>
+
+namespace quorvane {
+
+namespace {
+
+// The signature, then the IHDR chunk's length and type, then its data.
+constexpr uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+// Width, height, bit depth, colour type.
+constexpr size_t kFieldBytes = 10;
+
+// The bytes of a row of width pixels of bits each, padded to four bytes.
+int64_t RowBytes(int64_t width, int64_t bits) {
+    return (width * bits + 31) / 32 * 4;
+}
+
+} // namespace
+
+int64_t PngHeader::DecoderPeakBytes() const {
+    if (!TextureSizeAllowed(width, height)) {
+        return 0; // refused for its size
+    }
+    int64_t bits = 0;
+    if (bitDepth == 16) {
+        bits = colourType == 0 ? 16 : 64;
+    } else if (colourType == 0 || colourType == 3) {
+        bits = bitDepth == 1 ? 1 : 8;
+    }
+    return RowBytes(width, bits) * height;
+}
+
+std::optional<PngHeader> ReadPngHeader(BufferedFile& file) {
+    uint8_t head[sizeof kStart + kFieldBytes];
+    if (!file.Read(0, head, sizeof head) || std::memcmp(head, kStart, sizeof kStart) != 0) {
+        return std::nullopt;
+    }
+    const uint8_t* fields = head + sizeof kStart;
+    PngHeader header;
+    header.width = LoadU32BE(fields);
+    header.height = LoadU32BE(fields + 4);
+    header.bitDepth = fields[8];
+    header.colourType = fields[9];
+    return header;
+}
+
+WalkVerdict WalkPng(BufferedFile& file) {
+    WalkVerdict verdict;
+    if (const std::optional<PngHeader> header = ReadPngHeader(file)) {
+        verdict.peakBytes = header->DecoderPeakBytes();
+    }
+    return verdict;
+}
+
+} // namespace quorvane
