@@ -1,11 +1,12 @@
 // The walk over a GIF file before it is decoded, beside Qt's decode of the same file: a frame of
 // 4096 x 4096 pixels of about 11.5 MB, coded as an encoder codes a detailed picture, read by Qt's
-// reader alone, walked alone, and loaded the way a texture is (walk, decode and conversion, as
-// TdxBitmap::LoadFromFile does). The load should take no more than 1.2 times Qt's decode alone.
-// Besides, a frame of 16 x 16 whose 1.7 MB of codes stand for 4.3 G pixels (Qt's reader takes
-// 15 s over it): its walk, and the load that declines it for what the walk counts.
+// reader alone, walked alone, and loaded as the map of a model is (LoadTextureFiles: the walk,
+// the budget, the decode and conversion). The load should take no more than 1.2 times Qt's decode
+// alone. Besides, a frame of 16 x 16 whose 1.7 MB of codes stand for 4.3 G pixels (Qt's reader
+// takes 15 s over it): its walk, and the load that declines it for what the walk counts.
 
 #include "platform/dx/bitmap.h"
+#include "platform/dx/texture_files.h"
 #include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_content.h"
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,18 +94,15 @@ void Walk(benchmark::State& state, const fs::path& path) {
     state.counters["work_Mpixels"] = double(verdict.workPixels) / 1e6;
 }
 
-void Load(benchmark::State& state, const fs::path& path, bool loads) {
+// Loads the file as the map of a model, within the model's budget.
+void Import(benchmark::State& state, const fs::path& path, bool loads) {
     for (auto _ : state) {
-        TdxBitmap bitmap;
-        try {
-            bitmap.LoadFromFile(path.string());
-        } catch (const EdxBitmapError&) {
-            if (loads) {
-                state.SkipWithError("the file was not loaded");
-                return;
-            }
+        const std::vector<std::unique_ptr<TdxBitmap>> bitmaps = LoadTextureFiles({path.string()});
+        if (bool(bitmaps[0]) != loads) {
+            state.SkipWithError(loads ? "the file was not loaded" : "the file was loaded");
+            return;
         }
-        benchmark::DoNotOptimize(std::as_const(bitmap).Bits());
+        benchmark::DoNotOptimize(bitmaps[0].get());
     }
 }
 
@@ -129,9 +128,9 @@ int Main(int argc, char** argv) {
     };
     add("Detailed4096/QtDecodeAlone", [&](benchmark::State& s) { QtDecode(s, detailed); });
     add("Detailed4096/Walk", [&](benchmark::State& s) { Walk(s, detailed); });
-    add("Detailed4096/LoadFromFile", [&](benchmark::State& s) { Load(s, detailed, true); });
+    add("Detailed4096/AsAModelsMap", [&](benchmark::State& s) { Import(s, detailed, true); });
     add("Costly4GPixels/Walk", [&](benchmark::State& s) { Walk(s, costly); });
-    add("Costly4GPixels/LoadFromFile", [&](benchmark::State& s) { Load(s, costly, false); });
+    add("Costly4GPixels/AsAModelsMap", [&](benchmark::State& s) { Import(s, costly, false); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
