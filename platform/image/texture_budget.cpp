@@ -39,11 +39,13 @@ std::optional<TextureBudget::Share> TextureBudget::Take(const Image& image) {
     // The file's vouching goes to what the image keeps first, then to its decoder's peak.
     const int64_t ownKept = std::min(vouched, kept);
     const int64_t fromShared = kept - ownKept;
-    if (fromShared > left) {
+    share.runningBytes = peak - std::min(peak, vouched - ownKept);
+    // What the decoder holds while it runs must fit what the allowance has left beside what is
+    // kept: a decode runs alone at the worst, and no decode alone takes more than that.
+    if (fromShared > left || share.runningBytes > left - fromShared) {
         return std::nullopt;
     }
     sharedTaken_ += fromShared;
-    share.runningBytes = peak - std::min(peak, vouched - ownKept);
     return share;
 }
 

@@ -66,11 +66,19 @@ TEST(TextureBudget, EachFileVouchesForItsOwnImageTheRestComesFromTheAllowance) {
          {{{500 * kMiB, 0, 0}, true, 12 * kMiB},
           {{20 * kMiB, 0, 0}, false, 12 * kMiB},
           {{12 * kMiB, 0, 0}, true, 0}}},
-        {"a size not told takes the largest image, or what is left with its file's bytes",
+        {"a size not told takes the largest image, or what is left, and is counted at three "
+         "times that while it decodes",
          {{{-1, 0, 0}, true, all - 128 * kMiB},
-          {{300 * kMiB, 0, 0}, true, 84 * kMiB},
-          {{-1, 0, 64 * kKiB}, true, 0},
-          {{-1, 0, 0}, false, 0}}},
+          {{-1, 0, 0}, true, all - 256 * kMiB},
+          {{-1, 0, 0}, false, all - 256 * kMiB},
+          {{172 * kMiB, 0, 0}, true, 84 * kMiB},
+          {{-1, 0, 0}, false, 84 * kMiB},
+          {{-1, 0, 3 * kMiB}, true, 84 * kMiB}}},
+        {"a decoder's peak beyond its file's bytes must fit what is left beside what is kept",
+         {{{12 * kMiB + all, all, 0}, false, all},
+          {{12 * kMiB + all - 12 * kMiB, all - 12 * kMiB, 0}, true, all - 12 * kMiB},
+          {{12 * kMiB + all, all, 0}, false, all - 12 * kMiB},
+          {{12 * kMiB + all, all, 4 * kMiB + 96 * kKiB}, true, all - 12 * kMiB}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +260,7 @@ TEST_F(ModelTextures, AFileVouchesForItsOwnImageAlone) {
 
 // The bytes a file holds on disk vouch for its image, its holes do not: 8 KiB of file vouch for
 // 1 MiB of a 2 MiB image, and a hole of 4 KiB after them, counted, would vouch for half a MiB
-// more, so that five maps would fit where three do.
+// more, so that five maps would fit where three do (each also holding 64 KiB while it decodes).
 TEST_F(ModelTextures, HolesVouchForNothing) {
     if (!KeepsHoles()) {
         GTEST_SKIP() << "the file system keeps no holes";
@@ -263,7 +271,7 @@ TEST_F(ModelTextures, HolesVouchForNothing) {
         paths.push_back(WriteWithHole("sparse" + std::to_string(i) + ".png",
                                       png + std::string(8 * kKiB - png.size(), 'm'), 12 * kKiB));
     }
-    EXPECT_EQ(Widths(LoadTextureFiles(paths, 3 * kMiB)),
+    EXPECT_EQ(Widths(LoadTextureFiles(paths, 3 * kMiB + 64 * kKiB)),
               (std::vector<int>{1024, 1023, 1022, 0, 0}));
 }
 
@@ -293,7 +301,7 @@ TEST_F(ModelTextures, PathsOfOneFileCountOnceAndShareItsPixels) {
     fs::copy_file(map, copy);
 
     const std::vector<std::unique_ptr<TdxBitmap>> bitmaps =
-        LoadTextureFiles({map, hard, copy, symbolic, throughLink}, kAllowance + 64 * kKiB);
+        LoadTextureFiles({map, hard, copy, symbolic, throughLink}, kAllowance + 192 * kKiB);
     ASSERT_EQ(Widths(bitmaps), (std::vector<int>{1024, 1024, 0, 1024, 1024}));
     for (const size_t i : {1, 3, 4}) {
         EXPECT_EQ(static_cast<const TdxBitmap&>(*bitmaps[i]).Bits(),
