@@ -49,6 +49,7 @@
 #include "platform/dx/mesh.h"
 #include "platform/dx/scene.h"
 #include "platform/image/costly_images.h"
+#include "platform/image/qt_pixels.h"
 #include "platform/image/tiff_files.h"
 #include "platform/streams.h"
 #include "temp_folder.h"
@@ -82,6 +83,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRepetitions = 9;
 
+using test::QtWritten;
 using test::TempFolder;
 
 // The count largest .md3 files under folder, largest first.
@@ -418,17 +420,6 @@ std::string SmoothGreyJpeg() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "jpeg", 90);
-    return bytes.toStdString();
-}
-
-// An image of width x height in the format, as Qt's writer writes it.
-std::string QtWritten(int width, int height, const char* format) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(qRgb(200, 100, 50));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
     return bytes.toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
 #include "platform/image/jpeg_scans.h"
+#include "platform/image/qt_pixels.h"
 #include "platform/image/texture_limits.h"
 
 #include <QBuffer>
@@ -29,6 +30,7 @@ using test::JpegSegment;
 using test::ManyScanJpeg;
 using test::PixelsOf;
 using test::PngChunk;
+using test::QtWritten;
 using test::TextPng;
 
 class CostlyImages : public test::ImageFileTest {
@@ -223,17 +225,6 @@ TEST_F(CostlyImages, AFileIsReadNoFurtherThanItsImageCanNeed) {
         EXPECT_EQ(error.empty(), c.loads) << error;
         EXPECT_EQ(bitmap.Width(), c.loads ? 8 : 0);
     }
-}
-
-// An image as Qt's writer writes it.
-std::string QtWritten(int width, int height, const char* format) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(qRgb(200, 100, 50));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
 }
 
 // A file whose holes (the unwritten runs of a sparse file) make up more than half of it, or

@@ -9,6 +9,7 @@
 #include "platform/image/icon_files.h"
 #include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
+#include "platform/image/qt_pixels.h"
 #include "platform/image/tga_file.h"
 
 #include <QBuffer>
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 
 using test::kModelFiles;
 using test::PixelsOf;
+using test::QtWritten;
 using test::Quoted;
 
 // What Pillow reads from an image file: its size and its pixels as straight RGBA, top row first.
@@ -300,17 +302,6 @@ TEST_F(TextureFiles, AFifoIsRefusedAtOnceWhetherOrNotAWriterHoldsIt) {
             }
         }
     }
-}
-
-// An image of width x height pixels of one colour, in the format, as Qt's writer writes it.
-std::string QtWritten(int width, int height, const char* format, QRgb colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
 }
 
 // The decode of a file takes up what the header pass found of it, as long as the file is the one

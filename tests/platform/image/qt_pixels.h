@@ -1,8 +1,11 @@
 #pragma once
 
 // The image Qt's own reader makes of a file, for the tests that a texture loaded from the file
-// holds the same: its size and its pixels as straight RGBA, top row first.
+// holds the same: its size and its pixels as straight RGBA, top row first; and files as Qt's own
+// writer writes them.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -35,6 +38,18 @@ inline QtPixels ReadWithQt(const std::string& path) {
         pixels.rgba.insert(pixels.rgba.end(), row, row + size_t(image.width()) * 4);
     }
     return pixels;
+}
+
+// An image of width x height pixels of one colour, in the format, as Qt's writer writes it.
+inline std::string QtWritten(int width, int height, const char* format,
+                             QRgb colour = qRgb(200, 100, 50)) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
 }
 
 } // namespace quorvane::test
