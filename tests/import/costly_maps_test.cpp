@@ -127,9 +127,10 @@ void PrintTo(const MeshOrderCase& c, std::ostream* out) {
 class MapsInMeshOrder : public CostlyMaps, public testing::WithParamInterface<MeshOrderCase> {};
 
 // Four of the largest images a map may decode to (about 128 MiB each) fill the allowance the maps
-// of a model share beyond what their files vouch for: 64 cut JPEGs or one-bit PNGs of a few bytes
-// each give the first four meshes their textures and no more, while 24 real images of
-// 2048 x 2048 all load. Eighteen images of 32 MiB whose files vouch for 4.5 MiB each fill it too.
+// of a model share beyond what their files vouch for: 64 cut JPEGs of a few bytes each give the
+// first four meshes their textures and no more, and 64 one-bit PNGs the first three, as the
+// fourth's decoder would hold its one-bit image (4 MiB) beside the texture where the allowance
+// has no room left; while 24 real images of 2048 x 2048 all load. Eighteen images of 32 MiB whose files vouch for 4.5 MiB each fill it too.
 TEST_P(MapsInMeshOrder, ShareOneBudget) {
     const MeshOrderCase& c = GetParam();
     const std::string model = WriteModel(c.maps, c.bytes, ".img");
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](size_t i) { return std::pair(5700 + int(i), 5700); }, 4},
         MeshOrderCase{"OneBitPngsOf4KB", 64,
                       [](size_t i) { return OneBitPng(5792 - int(i), 5792); },
-                      [](size_t i) { return std::pair(5792 - int(i), 5792); }, 4},
+                      [](size_t i) { return std::pair(5792 - int(i), 5792); }, 3},
         MeshOrderCase{"GenuineJpegsOf2048x2048", 24, [](size_t) { return GenuineJpeg(); },
                       [](size_t) { return std::pair(2048, 2048); }, 24},
         // Files large enough to be decoded on several threads, of images whose decoders hold
