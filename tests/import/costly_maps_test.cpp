@@ -130,7 +130,8 @@ class MapsInMeshOrder : public CostlyMaps, public testing::WithParamInterface<Me
 // of a model share beyond what their files vouch for: 64 cut JPEGs of a few bytes each give the
 // first four meshes their textures and no more, and 64 one-bit PNGs the first three, as the
 // fourth's decoder would hold its one-bit image (4 MiB) beside the texture where the allowance
-// has no room left; while 24 real images of 2048 x 2048 all load. Eighteen images of 32 MiB whose files vouch for 4.5 MiB each fill it too.
+// has no room left; while 24 real images of 2048 x 2048 all load. Eighteen images of 32 MiB whose
+// files vouch for 4.5 MiB each fill it too.
 TEST_P(MapsInMeshOrder, ShareOneBudget) {
     const MeshOrderCase& c = GetParam();
     const std::string model = WriteModel(c.maps, c.bytes, ".img");
