@@ -63,14 +63,11 @@ TextureFinder::TextureFinder(const std::string& modelFileName) {
 }
 
 TextureFinder::Folder* TextureFinder::RootFolder() {
-    if (!rootFolder_ && !modelFolder_.empty()) {
-        const std::string resolved = Resolved(modelFolder_);
-        modelFolder_.clear(); // looked for once
+    if (!rootFolder_ && !looked_) {
+        looked_ = true;
         struct stat status {};
-        if (!resolved.empty() && ::stat(resolved.c_str(), &status) == 0 &&
-            S_ISDIR(status.st_mode)) {
-            root_ = WithSlash(resolved);
-            rootFolder_ = FolderAt(root_, status.st_dev, status.st_ino);
+        if (::stat(modelFolder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            rootFolder_ = FolderAt(WithSlash(modelFolder_), status.st_dev, status.st_ino);
         }
     }
     return rootFolder_;
@@ -100,12 +97,20 @@ const TextureFinder::Step& TextureFinder::StepFrom(Folder& folder, const std::st
         return known->second;
     }
     Step& step = folder.steps[part];
-    const std::string name = EntryName(folder, part);
-    struct stat status {};
-    if (name.empty() || ::lstat((folder.path + name).c_str(), &status) != 0) {
+    const Entry entry = EntryOf(folder, part);
+    if (entry.name.empty()) {
         return step;
     }
-    std::string path = folder.path + name;
+    std::string path = folder.path + entry.name;
+    if (entry.type == DT_REG) {
+        // A file: no link to follow, no folder to enter.
+        step.path = std::move(path);
+        return step;
+    }
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return step;
+    }
     if (S_ISLNK(status.st_mode)) {
         // A link counts where it leads: inside the model's folder, or nowhere.
         path = Resolved(path);
@@ -120,39 +125,47 @@ const TextureFinder::Step& TextureFinder::StepFrom(Folder& folder, const std::st
     return step;
 }
 
-std::string TextureFinder::EntryName(Folder& folder, const std::string& part) {
+TextureFinder::Entry TextureFinder::EntryOf(Folder& folder, const std::string& part) {
     if (!folder.listed) {
         folder.listed = true;
-        // readdir gives each name as it is stored, with none of a path's parsing per entry.
+        // readdir gives each name as it is stored, with none of a path's parsing per entry, and
+        // its type, so that a file needs no lstat of its own.
         const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), &::closedir);
         if (dir) {
-            std::vector<std::string> names;
+            std::vector<Entry> entries;
             while (const dirent* entry = ::readdir(dir.get())) {
                 const std::string_view name = entry->d_name;
                 if (name != "." && name != "..") {
-                    names.emplace_back(name);
+                    entries.push_back({std::string(name), entry->d_type});
                 }
             }
-            std::sort(names.begin(), names.end());
-            folder.byLowerCase.reserve(names.size());
-            for (const std::string& name : names) {
-                folder.byLowerCase.emplace_back(LowerCaseAscii(name), name);
+            std::sort(entries.begin(), entries.end(),
+                      [](const Entry& a, const Entry& b) { return a.name < b.name; });
+            folder.byLowerCase.reserve(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                folder.byLowerCase.emplace_back(LowerCaseAscii(entries[i].name), i);
             }
             std::sort(folder.byLowerCase.begin(), folder.byLowerCase.end());
-            folder.names = std::move(names);
+            folder.entries = std::move(entries);
         }
     }
-    if (!folder.names) {
-        return part; // a folder that may be entered but not listed: the exact name, if it is there
+    if (!folder.entries) {
+        // A folder that may be entered but not listed: the exact name, if it is there.
+        return {part, DT_UNKNOWN};
     }
-    if (std::binary_search(folder.names->begin(), folder.names->end(), part)) {
-        return part;
+    const std::vector<Entry>& entries = *folder.entries;
+    const auto exact = std::lower_bound(
+        entries.begin(), entries.end(), part,
+        [](const Entry& entry, const std::string& name) { return entry.name < name; });
+    if (exact != entries.end() && exact->name == part) {
+        return *exact;
     }
-    // Of the names that match ignoring case, the pairs hold the first by name first.
-    const std::pair<std::string, std::string> key(LowerCaseAscii(part), std::string());
+    // Of the entries that match ignoring case, the pairs hold the first by name first.
+    const std::pair<std::string, size_t> key(LowerCaseAscii(part), 0);
     const auto match = std::lower_bound(folder.byLowerCase.begin(), folder.byLowerCase.end(), key);
-    return match != folder.byLowerCase.end() && match->first == key.first ? match->second
-                                                                          : std::string();
+    return match != folder.byLowerCase.end() && match->first == key.first
+               ? entries[match->second]
+               : Entry{std::string(), DT_UNKNOWN};
 }
 
 TextureFinder::Folder* TextureFinder::FolderAt(const std::string& path, dev_t device, ino_t inode) {
@@ -164,7 +177,15 @@ TextureFinder::Folder* TextureFinder::FolderAt(const std::string& path, dev_t de
     return folder.get();
 }
 
-bool TextureFinder::Inside(const std::string& path) const {
+bool TextureFinder::Inside(const std::string& path) {
+    if (root_.empty()) {
+        // Without links, found once a link is met: most models' folders have none.
+        root_ = Resolved(modelFolder_);
+        if (root_.empty()) {
+            return false;
+        }
+        root_ = WithSlash(std::move(root_));
+    }
     return WithSlash(path).compare(0, root_.size(), root_) == 0;
 }
 

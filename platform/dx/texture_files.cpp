@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace quorvane {
@@ -50,15 +51,18 @@ std::vector<Found> ReadHeaders(const std::vector<std::string>& paths) {
             continue;
         }
         try {
-            if (const std::optional<FileIdentity> identity = IdentityOf(file.Get())) {
+            struct stat info {};
+            const bool told = ::fstat(file.Get(), &info) == 0;
+            if (told) {
+                const FileIdentity identity = IdentityOf(info);
                 const auto [first, isNew] =
-                    files.emplace(std::pair(identity->device, identity->inode), i);
+                    files.emplace(std::pair(identity.device, identity.inode), i);
                 if (!isNew) {
                     path.sameAs = first->second;
                     continue;
                 }
             }
-            path.header = ReadImageFileHeader(file.Get());
+            path.header = ReadImageFileHeader(file.Get(), told ? &info : nullptr);
         } catch (...) {
             path.header.failure = "out of memory";
         }

@@ -33,4 +33,12 @@ int64_t DataBytes(int fd, int64_t end) {
     return data;
 }
 
+int64_t DataBytes(int fd, const struct stat& info, int64_t end) {
+    // st_blocks counts 512-byte units, whatever the file system's block size.
+    if (info.st_blocks >= 0 && info.st_blocks * 512 >= info.st_size) {
+        return std::max<int64_t>(end, 0);
+    }
+    return DataBytes(fd, end);
+}
+
 } // namespace quorvane

@@ -114,7 +114,7 @@ QSize HeaderSize(int fd, const QByteArray& format, int64_t fileBytes) {
 }
 
 // The plan for a TGA file of the header.
-Choice ChooseTga(Choice choice, int fd, const TgaHeader& tga) {
+Choice ChooseTga(Choice choice, int fd, const struct stat& info, const TgaHeader& tga) {
     ImageFilePlan& plan = *choice.plan;
     if (!tga.FitsFileOf(choice.fileBytes)) {
         return Refused("more pixels than the file holds", choice.fileBytes);
@@ -131,17 +131,13 @@ Choice ChooseTga(Choice choice, int fd, const TgaHeader& tga) {
     if (plan.reader == ImageFilePlan::Reader::kStbTga) {
         plan.verdict.peakBytes = plan.readBytes + tga.PixelCount() * 4;
     }
-    plan.dataBytes = DataBytes(fd, plan.readBytes);
+    plan.dataBytes = DataBytes(fd, info, plan.readBytes);
     return choice;
 }
 
 // Tells the file's format by its content, and refuses what would cost more to decode than the
 // file is worth.
-Choice Choose(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return Refused(SystemError());
-    }
+Choice Choose(int fd, const struct stat& info) {
     if (!S_ISREG(info.st_mode)) {
         return Refused("not a regular file");
     }
@@ -150,7 +146,7 @@ Choice Choose(int fd) {
     if (choice.fileBytes > kMaxTextureFileBytes) {
         return Refused("larger than any texture file", choice.fileBytes);
     }
-    const int64_t dataBytes = DataBytes(fd, choice.fileBytes);
+    const int64_t dataBytes = DataBytes(fd, info, choice.fileBytes);
     if (choice.fileBytes - dataBytes > dataBytes) {
         return Refused("mostly a hole", choice.fileBytes);
     }
@@ -165,7 +161,7 @@ Choice Choose(int fd) {
         plan.format = format;
     } else if (const std::optional<TgaHeader> tga =
                    headBytes == TgaHeader::kSize ? ParseTgaHeader(head) : std::nullopt) {
-        return ChooseTga(std::move(choice), fd, *tga);
+        return ChooseTga(std::move(choice), fd, info, *tga);
     } else {
         // TGA files have been told apart before; what Qt's TGA reader would take here is not one.
         plan.format = RecognisedByQt(fd, choice.fileBytes);
@@ -201,7 +197,8 @@ Choice Choose(int fd) {
         plan.webp = WebpImagePart(file);
     }
     plan.parts = parts ? std::move(*parts) : std::vector<FilePart>{{0, plan.readBytes}};
-    plan.dataBytes = plan.readBytes == choice.fileBytes ? dataBytes : DataBytes(fd, plan.readBytes);
+    plan.dataBytes =
+        plan.readBytes == choice.fileBytes ? dataBytes : DataBytes(fd, info, plan.readBytes);
     return choice;
 }
 
@@ -243,8 +240,17 @@ int OpenImageFile(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
-ImageFileHeader ReadImageFileHeader(int fd) {
-    Choice choice = Choose(fd);
+// Choose for the file fstat tells of.
+Choice Choose(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Refused(SystemError());
+    }
+    return Choose(fd, info);
+}
+
+ImageFileHeader ReadImageFileHeader(int fd, const struct stat* info) {
+    Choice choice = info ? Choose(fd, *info) : Choose(fd);
     ImageFileHeader header;
     header.fileBytes = choice.fileBytes;
     if (!choice.failure.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace quorvane {
 
@@ -34,8 +35,8 @@ struct ImageFileHeader {
 
 // Reads the header of the image file open as fd, as DecodeImageFile would, and with the same
 // checks of the file before it: what it says is what DecodeImageFile finds, as long as the file
-// does not change.
-ImageFileHeader ReadImageFileHeader(int fd);
+// does not change. info, when given, is what fstat told of the file just now.
+ImageFileHeader ReadImageFileHeader(int fd, const struct stat* info = nullptr);
 
 // Decodes the image file open as fd, told apart by its content and never by its name:
 // - JPEG, PNG, BMP, GIF and binary PNM, known by their signatures, through Qt's readers;
