@@ -108,6 +108,26 @@ protected:
     WalkVerdict VerdictOf(WalkVerdict (*walker)(BufferedFile&), const std::string& bytes) {
         return WalkOver("walked", bytes, walker);
     }
+
+    // A file the walker reads, with the size of the icon decoded and its decoder's peak.
+    struct Counted {
+        std::string name;
+        std::string bytes;
+        int64_t width;
+        int64_t height;
+        int64_t peakBytes;
+    };
+    // Each file read by the walker, as counted.
+    void ExpectCounted(WalkVerdict (*walker)(BufferedFile&), const std::vector<Counted>& cases) {
+        for (const Counted& c : cases) {
+            SCOPED_TRACE(c.name);
+            const WalkVerdict verdict = VerdictOf(walker, c.bytes);
+            EXPECT_EQ(verdict.refusal, "");
+            EXPECT_EQ(verdict.width, c.width);
+            EXPECT_EQ(verdict.height, c.height);
+            EXPECT_EQ(verdict.peakBytes, c.peakBytes);
+        }
+    }
 };
 
 // ImageMagick's ICO files of BMP icons and of a PNG icon (its 256-pixel icons), Pillow's ICO and
@@ -222,13 +242,6 @@ TEST_F(IconFiles, TheIcoWalkCountsThePngOfTheIconDecoded) {
     bitmap[0] = 40;
     std::string endless = grey; // a header of 2^32 - 1 pixels a side, beyond every limit
     endless.replace(16, 8, std::string(8, '\xFF'));
-    struct Counted {
-        std::string name;
-        std::string bytes;
-        int64_t width;
-        int64_t height;
-        int64_t peakBytes;
-    };
     const std::vector<Counted> cases = {
         {"an 8-bit grey PNG", IcoFile({{16, 16, grey}}), 64, 48, int64_t(grey.size()) + 64 * 48},
         {"an 8-bit RGBA PNG", IcoFile({{16, 16, rgba}}), 64, 48, int64_t(rgba.size())},
@@ -238,14 +251,7 @@ TEST_F(IconFiles, TheIcoWalkCountsThePngOfTheIconDecoded) {
         {"a PNG of 2^32 - 1 pixels a side, beyond the limits", IcoFile({{16, 16, endless}}),
          kMaxTextureSide + 1, kMaxTextureSide + 1, int64_t(endless.size())},
     };
-    for (const Counted& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WalkVerdict verdict = VerdictOf(&IcoVerdict, c.bytes);
-        EXPECT_EQ(verdict.refusal, "");
-        EXPECT_EQ(verdict.width, c.width);
-        EXPECT_EQ(verdict.height, c.height);
-        EXPECT_EQ(verdict.peakBytes, c.peakBytes);
-    }
+    ExpectCounted(&IcoVerdict, cases);
 }
 
 // The icon Qt's ICNS reader decodes is the first element of an icon's type, a PNG or a run-length
@@ -302,13 +308,6 @@ TEST_F(IconFiles, TheIcnsWalkCountsTheLargestIconItsReaderMayDecode) {
     const std::string grey = GreyPng(64, 48);
     const std::string rgba = ZeroPng(32, 32, 8, 6);
     const std::string runLength = IcnsElement("is32", std::string(774, '\x7F'));
-    struct Counted {
-        std::string name;
-        std::string bytes;
-        int64_t width;
-        int64_t height;
-        int64_t peakBytes;
-    };
     const std::vector<Counted> cases = {
         {"a PNG icon", IcnsFile(IcnsElement("ic07", grey)), 64, 48, int64_t(grey.size()) + 64 * 48},
         {"a PNG icon and a larger one",
@@ -323,14 +322,7 @@ TEST_F(IconFiles, TheIcnsWalkCountsTheLargestIconItsReaderMayDecode) {
         {"elements of no icon", IcnsFile(IcnsElement("1234", grey) + IcnsElement("icnV", "abcd")),
          0, 0, 0},
     };
-    for (const Counted& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WalkVerdict verdict = VerdictOf(&IcnsVerdict, c.bytes);
-        EXPECT_EQ(verdict.refusal, "");
-        EXPECT_EQ(verdict.width, c.width);
-        EXPECT_EQ(verdict.height, c.height);
-        EXPECT_EQ(verdict.peakBytes, c.peakBytes);
-    }
+    ExpectCounted(&IcnsVerdict, cases);
 }
 
 // Qt's reader reads elements where the file's structure sends it: past the length the file gives,
