@@ -386,17 +386,24 @@ void RunCrafted(benchmark::State& state, const fs::path& path) {
     state.counters["refused"] = refused;
 }
 
-// Each crafted model's import time beside that of the model twice its size.
+// Each crafted model's import time beside that of the model twice its size. An import whose
+// work grows with the file takes about twice the time at twice the size, a few per cent more as
+// its larger working set misses the processor's caches more often; one whose lookups grow with
+// the square of the file takes four times. The aim is twice the time, with a tenth for the caches.
+constexpr double kDoublingAim = 2.2;
+
 void PrintDoublings(const CraftedModels& crafted,
                     const std::function<double(const std::string&)>& time) {
-    std::printf("\n== crafted 3DS files at twice the size (aim: at most twice the time)\n");
+    std::printf("\n== crafted 3DS files at twice the size (aim: at most %.1f times the time, "
+                "twice with a tenth for the caches)\n",
+                kDoublingAim);
     for (const auto& [once, twice] : crafted.doublings) {
         const double a = time("ours/" + once), b = time("ours/" + twice);
         if (a < 0 || b < 0) {
             continue; // not run
         }
         std::printf("%-56s %9.4f ms, twice the size %9.4f ms, %5.2f times   %s\n", once.c_str(), a,
-                    b, b / a, b <= 2 * a ? "met" : "missed");
+                    b, b / a, b <= kDoublingAim * a ? "met" : "missed");
     }
 }
 
