@@ -117,7 +117,8 @@ struct MeshOrderCase {
     size_t maps;
     std::function<std::string(size_t)> bytes;
     std::function<std::pair<int, int>(size_t)> size;
-    size_t textured; // the first meshes
+    size_t textured; // the first meshes from the first with a map that can be read
+    size_t from = 0; // the meshes before it name maps that cannot
 };
 
 void PrintTo(const MeshOrderCase& c, std::ostream* out) {
@@ -138,7 +139,8 @@ TEST_P(MapsInMeshOrder, ShareOneBudget) {
     const Sizes sizes = WithinSeconds(30, "the import", [&] { return Import(model); });
     ASSERT_EQ(sizes.size(), c.maps);
     for (size_t i = 0; i < c.maps; ++i) {
-        EXPECT_EQ(sizes[i], i < c.textured ? c.size(i) : std::pair(0, 0)) << "mesh " << i;
+        EXPECT_EQ(sizes[i], i >= c.from && i < c.from + c.textured ? c.size(i) : std::pair(0, 0))
+            << "mesh " << i;
     }
 }
 
@@ -151,6 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
         MeshOrderCase{"OneBitPngsOf4KB", 64,
                       [](size_t i) { return OneBitPng(5792 - int(i), 5792); },
                       [](size_t i) { return std::pair(5792 - int(i), 5792); }, 3},
+        // Maps whose files hold no image take nothing, though a map whose header does not tell
+        // its size would take the largest image's share: the one-bit PNGs after them load as
+        // they do alone.
+        MeshOrderCase{"TwoMapsOfNoImageThenOneBitPngs", 8,
+                      [](size_t i) {
+                          return i < 2 ? std::string(2048, 'x') : OneBitPng(5792 - int(i), 5792);
+                      },
+                      [](size_t i) { return std::pair(5792 - int(i), 5792); }, 3, 2},
         MeshOrderCase{"GenuineJpegsOf2048x2048", 24, [](size_t) { return GenuineJpeg(); },
                       [](size_t) { return std::pair(2048, 2048); }, 24},
         // Files large enough to be decoded on several threads, of images whose decoders hold
