@@ -17,10 +17,6 @@ struct FileIdentity {
     int64_t modifiedNs = 0;
     int64_t changedNs = 0;
 
-    // Whether both name one file, whatever became of it in between.
-    bool SameFile(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode;
-    }
     bool operator==(const FileIdentity&) const = default;
 };
 

@@ -202,6 +202,15 @@ Choice Choose(int fd, const struct stat& info) {
     return choice;
 }
 
+// Choose for the file fstat tells of.
+Choice Choose(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Refused(SystemError());
+    }
+    return Choose(fd, info);
+}
+
 // The decode the plan says, held to mostBytes.
 DecodedImage Decode(int fd, const ImageFilePlan& plan, int64_t mostBytes) {
     const int64_t cost = plan.CostBytes();
@@ -238,15 +247,6 @@ DecodedImage Decode(int fd, const ImageFilePlan& plan, int64_t mostBytes) {
 
 int OpenImageFile(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-
-// Choose for the file fstat tells of.
-Choice Choose(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return Refused(SystemError());
-    }
-    return Choose(fd, info);
 }
 
 ImageFileHeader ReadImageFileHeader(int fd, const struct stat* info) {

@@ -38,10 +38,9 @@ public:
 
     // The image's share, taking what it keeps of the allowance; nothing, taking nothing, when
     // the allowance has not that much left, or not what its decoder holds while it runs beside
-    // that. An image whose header does not tell its size takes as
-    // much as any image may decode to (kMaxTextureBytes), or what is left when that is less,
-    // and is counted while it decodes at kDecodePeakFactor times that. Called in the model's
-    // order, before any decode starts.
+    // that. An image whose header does not tell its size takes as much as any image may decode
+    // to (kMaxTextureBytes), or what is left when that is less, and is counted while it decodes
+    // at kDecodePeakFactor times that. Called in the model's order, before any decode starts.
     std::optional<Share> Take(const Image& image);
 
     // What the allowance has left beside what the images counted keep.
