@@ -24,6 +24,9 @@ inline uint16_t LoadU16LE(const uint8_t* p) {
 inline uint32_t LoadU32LE(const uint8_t* p) {
     return qFromLittleEndian<uint32_t>(p);
 }
+inline uint64_t LoadU64LE(const uint8_t* p) {
+    return qFromLittleEndian<uint64_t>(p);
+}
 inline int16_t LoadI16LE(const uint8_t* p) {
     return static_cast<int16_t>(LoadU16LE(p));
 }

@@ -1,8 +1,8 @@
 #include "platform/image/gif_lzw_pixels.h"
 
+#include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -38,9 +38,7 @@ public:
         // which hold four codes of the widest, 13 bits. The bits of a byte only partly taken
         // are put again, at the same place, by the next fill.
         while (end - data >= 8) {
-            uint64_t word;
-            std::memcpy(&word, data, sizeof word);
-            bits_ |= qFromLittleEndian(word) << held_;
+            bits_ |= LoadU64LE(data) << held_;
             data += (63 - held_) >> 3;
             held_ |= 56;
             for (int i = 0; i < 4; ++i) {

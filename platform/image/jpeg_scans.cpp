@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_scans.h"
 
+#include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/texture_limits.h"
 
@@ -88,8 +89,8 @@ struct Frame {
         if (length < 6 || !stream.Read(offset, body.data(), std::min<int>(length, body.size()))) {
             return false;
         }
-        scans.height = body[1] << 8 | body[2];
-        scans.width = body[3] << 8 | body[4];
+        scans.height = LoadU16BE(&body[1]);
+        scans.width = LoadU16BE(&body[3]);
         count = std::min<int>(body[5], (std::min<int>(length, body.size()) - 6) / 3);
         int hMax = 1;
         int vMax = 1;

@@ -1,5 +1,6 @@
 #include "platform/image/tiff_segments.h"
 
+#include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/jpeg_scans.h"
 #include "platform/image/texture_limits.h"
@@ -194,8 +195,8 @@ void CountContent(BufferedFile& file, const TiffDirectory& directory, const Segm
                 continue;
             }
             const uint64_t planes = header[2];
-            const uint64_t width = TiffByteOrder{true}.Unsigned(&header[4], 4);
-            const uint64_t height = TiffByteOrder{true}.Unsigned(&header[8], 4);
+            const uint64_t width = LoadU32BE(&header[4]);
+            const uint64_t height = LoadU32BE(&header[8]);
             // The decoder holds every plane at one bit a pixel.
             verdict.peakBytes =
                 std::max(verdict.peakBytes, Times(uint64_t(RowBytes(width, 1)), height * planes));

@@ -364,10 +364,7 @@ std::optional<WebpImageBytes> WebpImagePart(BufferedFile& file) {
     file.Read(0, bytes.head.data(), bytes.head.size());
     bytes.fileEnd = layout.last.End();
     bytes.size = layout.last.PaddedEnd();
-    const uint32_t riffSize = static_cast<uint32_t>(bytes.size - 8);
-    for (int i = 0; i < 4; ++i) {
-        bytes.head[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
-    }
+    PutLittleEndian32(bytes.head.data() + 4, static_cast<uint32_t>(bytes.size - 8));
     return bytes;
 }
 
