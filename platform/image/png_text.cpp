@@ -86,11 +86,8 @@ PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end) {
             outline.bitDepth = header[8];
             outline.colourType = header[9];
         }
-        if (chunk.IsText()) {
-            outline.textBytes += chunk.length;
-            if (chunk.Is("zTXt") || (chunk.Is("iTXt") && CompressedItxt(file, chunk, end))) {
-                outline.compressedTextBytes += chunk.length;
-            }
+        if (chunk.Is("zTXt") || (chunk.Is("iTXt") && CompressedItxt(file, chunk, end))) {
+            outline.compressedTextBytes += chunk.length;
         }
     }
     return outline;

@@ -47,15 +47,13 @@ bool PngSignatureAt(BufferedFile& file, int64_t start, int64_t end);
 
 // What a PNG in bytes [start, end) of a file asks of its decoder beyond its pixels' data: its
 // size and the form of its samples, as its header (IHDR, the first chunk) gives them, and the
-// data its text chunks hold, as their lengths give it. The size is 0 x 0 without a header.
+// data of the text chunks its decoder inflates (zTXt, and iTXt whose compression flag is set),
+// as their lengths give it. The size is 0 x 0 without a header.
 struct PngOutline {
     int64_t width = 0;
     int64_t height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    // The data of all the text chunks, and of those the decoder inflates: zTXt, and iTXt whose
-    // compression flag is set. The other text is kept as the file holds it.
-    int64_t textBytes = 0;
     int64_t compressedTextBytes = 0;
 };
 PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end);
