@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -181,18 +182,14 @@ private:
             }
             return nullptr;
         }
-        if (outsideFound_ || (inContainer && insideFound_) ||
-            (!inContainer && IsSpecial(element)) || !HasIconForm(element.type)) {
+        if (outside_ || (inContainer && inside_) || (!inContainer && IsSpecial(element)) ||
+            !HasIconForm(element.type)) {
             return nullptr;
         }
         if (!HoldsPng(file_, element)) {
             rawBefore_ = true;
-        } else if (!inContainer) {
-            pngs_[pngCount_++] = element;
-            outsideFound_ = true;
-        } else if (!insideFound_) {
-            pngs_[pngCount_++] = element;
-            insideFound_ = true;
+        } else {
+            (inContainer ? inside_ : outside_) = element;
         }
         return nullptr;
     }
@@ -203,9 +200,12 @@ private:
         if (rawBefore_) {
             most.width = most.height = kMaxIcnsRawSide;
         }
-        for (int i = 0; i < pngCount_; ++i) {
+        for (const std::optional<Element>& found : {inside_, outside_}) {
+            if (!found) {
+                continue;
+            }
             const WalkVerdict png =
-                PngIconVerdict(file_, pngs_[i].DataOffset(), pngs_[i].End(), kMaxIcnsSide);
+                PngIconVerdict(file_, found->DataOffset(), found->End(), kMaxIcnsSide);
             if (!png.refusal.empty()) {
                 return png;
             }
@@ -219,11 +219,9 @@ private:
     BufferedFile& file_;
     int elements_ = 0;
     // The PNG icons the reader may decode: the first inside a container before any outside, and
-    // the first outside.
-    Element pngs_[2];
-    int pngCount_ = 0;
-    bool insideFound_ = false;
-    bool outsideFound_ = false;
+    // the first outside (once it is found, no later element counts).
+    std::optional<Element> inside_;
+    std::optional<Element> outside_;
     // Whether an element the reader may decode as another icon than a PNG comes before the
     // walk found the last of them.
     bool rawBefore_ = false;
