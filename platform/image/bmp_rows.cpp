@@ -2,6 +2,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/qt_image.h"
 #include "platform/image/texture_limits.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ bool IsDepth(int bits) {
 
 // Whether the file holds every row of uncompressed pixels.
 bool HoldsEveryRow(BufferedFile& file, const Pixels& pixels) {
-    const int64_t stride = (pixels.width * pixels.bits + 31) / 32 * 4;
+    const int64_t stride = QtImageRowBytes(pixels.width, pixels.bits);
     const int64_t held = std::max<int64_t>(file.Size() - pixels.start, 0);
     return pixels.height <= held / stride;
 }
@@ -141,12 +142,9 @@ bool RunsWriteEveryPixel(BufferedFile& file, const Pixels& pixels) {
     return true;
 }
 
-} // namespace
-
-std::string BmpRefusal(BufferedFile& file) {
-    Pixels pixels;
-    if (!ReadPixels(file, pixels) || pixels.width < 1 || pixels.height < 1 ||
-        !IsDepth(pixels.bits)) {
+// Why the file of the pixels is refused; empty when it is not.
+std::string Refusal(BufferedFile& file, const Pixels& pixels) {
+    if (pixels.width < 1 || pixels.height < 1 || !IsDepth(pixels.bits)) {
         return {};
     }
     if (pixels.compression == kUncompressed || pixels.compression == kBitFields) {
@@ -159,13 +157,23 @@ std::string BmpRefusal(BufferedFile& file) {
     return {};
 }
 
-WalkVerdict WalkBmp(BufferedFile& file) {
-    WalkVerdict verdict = Refuse(BmpRefusal(file));
+} // namespace
+
+std::string BmpRefusal(BufferedFile& file) {
     Pixels pixels;
-    if (verdict.refusal.empty() && ReadPixels(file, pixels) && pixels.bits <= 8 &&
+    return ReadPixels(file, pixels) ? Refusal(file, pixels) : std::string();
+}
+
+WalkVerdict WalkBmp(BufferedFile& file) {
+    Pixels pixels;
+    if (!ReadPixels(file, pixels)) {
+        return {};
+    }
+    WalkVerdict verdict = Refuse(Refusal(file, pixels));
+    if (verdict.refusal.empty() && pixels.bits <= 8 &&
         TextureSizeAllowed(pixels.width, pixels.height)) {
         const int64_t bits = pixels.bits == 1 ? 1 : 8;
-        verdict.peakBytes = (pixels.width * bits + 31) / 32 * 4 * pixels.height;
+        verdict.peakBytes = QtImageRowBytes(pixels.width, bits) * pixels.height;
     }
     return verdict;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/qt_image.h"
 #include "platform/image/texture_limits.h"
 
 #include <cstring>
@@ -16,11 +17,6 @@ constexpr uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
 // Width, height, bit depth, colour type.
 constexpr size_t kFieldBytes = 10;
 
-// The bytes of a row of width pixels of bits each, padded to four bytes.
-int64_t RowBytes(int64_t width, int64_t bits) {
-    return (width * bits + 31) / 32 * 4;
-}
-
 } // namespace
 
 int64_t PngHeader::DecoderPeakBytes() const {
@@ -33,7 +29,7 @@ int64_t PngHeader::DecoderPeakBytes() const {
     } else if (colourType == 0 || colourType == 3) {
         bits = bitDepth == 1 ? 1 : 8;
     }
-    return RowBytes(width, bits) * height;
+    return QtImageRowBytes(width, bits) * height;
 }
 
 std::optional<PngHeader> ReadPngHeader(BufferedFile& file) {

@@ -4,10 +4,17 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <cstdint>
 
 class QIODevice;
 
 namespace quorvane {
+
+// The bytes a row of width pixels of bits each takes in a QImage, whose rows are padded to four
+// bytes: what a reader's image at the file's depth holds a row.
+constexpr int64_t QtImageRowBytes(int64_t width, int64_t bits) {
+    return (width * bits + 31) / 32 * 4;
+}
 
 // The size of the image that device holds, as the header read by Qt's reader of the given format
 // tells it; invalid when the header does not tell (the reader reads no pixels to find out).
