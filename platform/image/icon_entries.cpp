@@ -2,6 +2,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/png_header.h"
 #include "platform/image/png_text.h"
 #include "platform/image/texture_limits.h"
 
@@ -19,7 +20,8 @@ namespace {
 // reader holds the icon's bytes and its own image beside the texture.
 WalkVerdict PngIconVerdict(BufferedFile& file, int64_t start, int64_t end, int64_t mostSide) {
     const PngOutline png = OutlinePng(file, start, end);
-    if (mostSide > 0 && (png.width > mostSide || png.height > mostSide)) {
+    const PngHeader& header = png.header;
+    if (mostSide > 0 && (header.width > mostSide || header.height > mostSide)) {
         return Refuse("an icon image larger than " + std::to_string(mostSide) + " pixels a side");
     }
     if (png.compressedTextBytes > kMaxIconTextBytes) {
@@ -27,16 +29,16 @@ WalkVerdict PngIconVerdict(BufferedFile& file, int64_t start, int64_t end, int64
     }
     WalkVerdict verdict;
     verdict.peakBytes = end - start;
-    if (!TextureSizeAllowed(png.width, png.height)) {
+    if (!TextureSizeAllowed(header.width, header.height)) {
         // Not decoded at all: a side beyond the limits says so, without products of sides of
         // 2^32 pixels for the cost to overflow.
-        verdict.width = std::min(png.width, int64_t{kMaxTextureSide} + 1);
-        verdict.height = std::min(png.height, int64_t{kMaxTextureSide} + 1);
+        verdict.width = std::min(header.width, int64_t{kMaxTextureSide} + 1);
+        verdict.height = std::min(header.height, int64_t{kMaxTextureSide} + 1);
         return verdict;
     }
-    verdict.width = png.width;
-    verdict.height = png.height;
-    verdict.peakBytes += PngBytesBesideTexture(png) * png.width * png.height;
+    verdict.width = header.width;
+    verdict.height = header.height;
+    verdict.peakBytes += PngBytesBesideTexture(png) * header.width * header.height;
     return verdict;
 }
 
@@ -113,11 +115,11 @@ bool HasIconForm(const char (&type)[4]) {
 // Whether the element's data is what the reader decodes as a PNG: the signature and the length
 // of a header chunk, 13 bytes.
 bool HoldsPng(BufferedFile& file, const Element& element) {
-    static constexpr uint8_t kMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-    uint8_t head[sizeof kMagic];
+    uint8_t head[sizeof kPngSignature + 4];
     return element.length >= kElementHeadBytes + int64_t{sizeof head} &&
            file.Read(element.DataOffset(), head, sizeof head) &&
-           std::memcmp(head, kMagic, sizeof head) == 0;
+           std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0 &&
+           LoadU32BE(head + sizeof kPngSignature) == 13;
 }
 
 // A walk over the elements of an ICNS file after its header, and over those inside containers:

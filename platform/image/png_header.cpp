@@ -11,11 +11,8 @@ namespace quorvane {
 
 namespace {
 
-// The signature, then the IHDR chunk's length and type, then its data.
-constexpr uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-// Width, height, bit depth, colour type.
-constexpr size_t kFieldBytes = 10;
+// After the signature, the IHDR chunk's length and type, then its data.
+constexpr uint8_t kHeaderChunk[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
 
 } // namespace
 
@@ -32,18 +29,23 @@ int64_t PngHeader::DecoderPeakBytes() const {
     return QtImageRowBytes(width, bits) * height;
 }
 
-std::optional<PngHeader> ReadPngHeader(BufferedFile& file) {
-    uint8_t head[sizeof kStart + kFieldBytes];
-    if (!file.Read(0, head, sizeof head) || std::memcmp(head, kStart, sizeof kStart) != 0) {
-        return std::nullopt;
-    }
-    const uint8_t* fields = head + sizeof kStart;
+PngHeader PngHeaderOf(const uint8_t* fields) {
     PngHeader header;
     header.width = LoadU32BE(fields);
     header.height = LoadU32BE(fields + 4);
     header.bitDepth = fields[8];
     header.colourType = fields[9];
     return header;
+}
+
+std::optional<PngHeader> ReadPngHeader(BufferedFile& file) {
+    uint8_t head[sizeof kPngSignature + sizeof kHeaderChunk + kPngHeaderFieldBytes];
+    if (!file.Read(0, head, sizeof head) ||
+        std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0 ||
+        std::memcmp(head + sizeof kPngSignature, kHeaderChunk, sizeof kHeaderChunk) != 0) {
+        return std::nullopt;
+    }
+    return PngHeaderOf(head + sizeof kPngSignature + sizeof kHeaderChunk);
 }
 
 WalkVerdict WalkPng(BufferedFile& file) {

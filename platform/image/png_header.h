@@ -9,6 +9,9 @@ namespace quorvane {
 
 class BufferedFile;
 
+// The eight bytes every PNG file starts with.
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // What the header of a PNG file (IHDR, the chunk after the signature) says of its image.
 struct PngHeader {
     int64_t width = 0;
@@ -25,6 +28,12 @@ struct PngHeader {
     // beyond the texture limits, which is not decoded.
     int64_t DecoderPeakBytes() const;
 };
+
+// The header whose data (IHDR's first 10 bytes: width, height, bit depth, colour type) is at
+// fields.
+PngHeader PngHeaderOf(const uint8_t* fields);
+// The bytes of IHDR's data that PngHeaderOf reads.
+constexpr int64_t kPngHeaderFieldBytes = 10;
 
 // The header of the PNG file, when the file starts with the signature and a whole IHDR chunk.
 std::optional<PngHeader> ReadPngHeader(BufferedFile& file);

@@ -10,8 +10,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr int64_t kSignatureBytes = sizeof kSignature;
+constexpr int64_t kSignatureBytes = sizeof kPngSignature;
 // Length and type before a chunk's data, its CRC after.
 constexpr int64_t kChunkHeadBytes = 8;
 constexpr int64_t kChunkTailBytes = 4;
@@ -46,7 +45,7 @@ bool PngChunkWalk::Next() {
 bool PngSignatureAt(BufferedFile& file, int64_t start, int64_t end) {
     uint8_t head[kSignatureBytes];
     return start >= 0 && start + kSignatureBytes <= end && file.Read(start, head, sizeof head) &&
-           std::memcmp(head, kSignature, sizeof head) == 0;
+           std::memcmp(head, kPngSignature, sizeof head) == 0;
 }
 
 namespace {
@@ -77,14 +76,11 @@ PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end) {
     PngChunkWalk walk(file, start, end);
     for (bool first = true; walk.Next(); first = false) {
         const PngChunk& chunk = walk.Chunk();
-        uint8_t header[10]; // width, height, bit depth, colour type
-        if (first && chunk.Is("IHDR") && chunk.length >= sizeof header &&
-            chunk.offset + kChunkHeadBytes + int64_t{sizeof header} <= end &&
-            file.Read(chunk.offset + kChunkHeadBytes, header, sizeof header)) {
-            outline.width = LoadU32BE(header);
-            outline.height = LoadU32BE(header + 4);
-            outline.bitDepth = header[8];
-            outline.colourType = header[9];
+        uint8_t fields[kPngHeaderFieldBytes];
+        if (first && chunk.Is("IHDR") && chunk.length >= kPngHeaderFieldBytes &&
+            chunk.offset + kChunkHeadBytes + kPngHeaderFieldBytes <= end &&
+            file.Read(chunk.offset + kChunkHeadBytes, fields, sizeof fields)) {
+            outline.header = PngHeaderOf(fields);
         }
         if (chunk.Is("zTXt") || (chunk.Is("iTXt") && CompressedItxt(file, chunk, end))) {
             outline.compressedTextBytes += chunk.length;
@@ -96,10 +92,10 @@ PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end) {
 int PngBytesBesideTexture(const PngOutline& png) {
     constexpr int kGrey = 0;
     constexpr int kPalette = 3;
-    if (png.bitDepth > 8) {
+    if (png.header.bitDepth > 8) {
         return 8;
     }
-    return png.colourType == kGrey || png.colourType == kPalette ? 1 : 0;
+    return png.header.colourType == kGrey || png.header.colourType == kPalette ? 1 : 0;
 }
 
 std::optional<std::vector<FilePart>> PngPartsWithoutText(BufferedFile& file) {

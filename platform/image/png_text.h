@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/image/png_header.h"
 #include "platform/image/spliced_file.h"
 
 #include <cstdint>
@@ -50,10 +51,7 @@ bool PngSignatureAt(BufferedFile& file, int64_t start, int64_t end);
 // data of the text chunks its decoder inflates (zTXt, and iTXt whose compression flag is set),
 // as their lengths give it. The size is 0 x 0 without a header.
 struct PngOutline {
-    int64_t width = 0;
-    int64_t height = 0;
-    int bitDepth = 0;
-    int colourType = 0;
+    PngHeader header;
     int64_t compressedTextBytes = 0;
 };
 PngOutline OutlinePng(BufferedFile& file, int64_t start, int64_t end);
