@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -61,6 +63,12 @@ inline TBox OpaqueBox(const QImage& image, int minAlpha = 255) {
 
 inline TBox OpaqueBox(const TvxBitmap& bitmap, int minAlpha = 255) {
     return OpaqueBox(ImageOf(bitmap), minAlpha);
+}
+
+// The window's six previews with the size of each, largest first.
+inline std::vector<std::pair<TvxImage*, int>> Previews(const TfrmMain& form) {
+    return {{form.image256, 256}, {form.image128, 128}, {form.image64, 64},
+            {form.image48, 48},   {form.image32, 32},   {form.image16, 16}};
 }
 
 // What the view shows of the model at twice its size: the box of the pixels that differ from the

@@ -4,6 +4,7 @@
 
 #include "app/widgets/track_bar.h"
 #include "app_fixture.h"
+#include "cube_box.h"
 #include "export/icon_fixture.h"
 #include "import/3ds/model_3ds.h"
 #include "platform/image/tga_file.h"
@@ -195,12 +196,6 @@ std::string Misplaced(const QImage& picture) {
         }
     }
     return wrong;
-}
-
-QImage ImageOf(const TvxBitmap& bitmap) {
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Width() * 4,
-                  QImage::Format_RGBA8888_Premultiplied)
-        .copy();
 }
 
 class Orientation : public MainWindowTest {

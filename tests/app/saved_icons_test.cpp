@@ -28,10 +28,10 @@ using SavedIcons = MainWindowTest;
 TEST_F(SavedIcons, EveryImageIsThePreviewOfItsSizeWithTheCubeAsTheViewSizesIt) {
     const TViewedModel viewed = ModelInTheViewAtTwiceItsSize(*Form);
     ASSERT_FALSE(viewed.box.Empty());
-    const std::map<int, const TvxBitmap*> previews = {
-        {16, &Form->image16->Bitmap()},   {32, &Form->image32->Bitmap()},
-        {48, &Form->image48->Bitmap()},   {64, &Form->image64->Bitmap()},
-        {128, &Form->image128->Bitmap()}, {256, &Form->image256->Bitmap()}};
+    std::map<int, const TvxBitmap*> previews;
+    for (const auto& [image, size] : Previews(*Form)) {
+        previews[size] = &image->Bitmap();
+    }
     const TempFolder temporary;
     for (const SavedFormat& saved : SavedFormats()) {
         SCOPED_TRACE(saved.name);

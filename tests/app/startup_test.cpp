@@ -72,10 +72,7 @@ TEST_F(StartupTest, RotationSliderStepSetsAngleAndLabel) {
 }
 
 TEST_F(StartupTest, PreviewsHoldTheCubeOverItsShadow) {
-    const std::pair<TvxImage*, int> previews[] = {{Form->image256, 256}, {Form->image128, 128},
-                                                  {Form->image64, 64},   {Form->image48, 48},
-                                                  {Form->image32, 32},   {Form->image16, 16}};
-    for (const auto& [image, size] : previews) {
+    for (const auto& [image, size] : Previews(*Form)) {
         ASSERT_EQ(image->Bitmap().Width(), size);
         ASSERT_EQ(image->Bitmap().Height(), size);
         // The middle shows the pink cube, opaque.
@@ -103,10 +100,7 @@ TEST_F(StartupTest, PreviewsHoldTheCubeOverItsShadow) {
 TEST_F(StartupTest, PreviewsHoldTheCubeTwiceAsLargeAsTheViewDoes) {
     const TViewedModel viewed = ModelInTheViewAtTwiceItsSize(*Form);
     ASSERT_FALSE(viewed.box.Empty());
-    const std::pair<TvxImage*, int> previews[] = {{Form->image256, 256}, {Form->image128, 128},
-                                                  {Form->image64, 64},   {Form->image48, 48},
-                                                  {Form->image32, 32},   {Form->image16, 16}};
-    for (const auto& [image, size] : previews) {
+    for (const auto& [image, size] : Previews(*Form)) {
         EXPECT_EQ(WrongSize(OpaqueBox(image->Bitmap()), size, viewed), "") << size;
     }
 }
