@@ -43,6 +43,7 @@
 #include "import/import_model_file.h"
 #include "import/linked_folder.h"
 #include "import/md3/md3_writer.h"
+#include "import/peak_memory.h"
 #include "platform/dx/bitmap.h"
 #include "platform/dx/bitmap_list.h"
 #include "platform/dx/dummy.h"
@@ -215,18 +216,6 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
-// The value in kB of a line of /proc/self/status ("VmRSS", "VmHWM"), or -1.
-long StatusKiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::atol(line.c_str() + key.size() + 1);
-        }
-    }
-    return -1;
-}
-
 // How much the resident memory of a child process grows at most while it imports the file, in
 // KiB, and the import's error message; -1 when the child could not report.
 std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
@@ -237,7 +226,7 @@ std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const long before = StatusKiB("VmRSS");
+        const long before = test::StatusKiB("VmRSS");
         std::string error;
         {
             Scene scene;
@@ -247,7 +236,7 @@ std::pair<long, std::string> ImportPeakKiB(const fs::path& path) {
                 error = e.Message();
             }
         }
-        const std::string report = std::to_string(StatusKiB("VmHWM") - before) + " " + error;
+        const std::string report = std::to_string(test::StatusKiB("VmHWM") - before) + " " + error;
         const auto written = ::write(channel[1], report.data(), report.size());
         ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
     }
@@ -307,7 +296,7 @@ fs::path WriteManyMapModel(const fs::path& folder, const ManyMaps& many) {
         materials.push_back({mesh.material, {0.5f, 0.5f, 0.5f}, map});
     }
     const test::ChunkWriter model = test::Model3DS(meshes, materials);
-    test::WriteWhole(folder / "model.3ds", std::string(model.Bytes().begin(), model.Bytes().end()));
+    test::WriteModelFile(folder / "model.3ds", model);
     return folder / "model.3ds";
 }
 
@@ -339,7 +328,7 @@ CraftedModels WriteCraftedModels(const fs::path& folder) {
     CraftedModels crafted;
     const auto write3ds = [&](const std::string& name, const test::ChunkWriter& model) {
         const fs::path path = folder / (name + ".3ds");
-        test::WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
+        test::WriteModelFile(path, model);
         crafted.rows.push_back({"crafted/" + name + ".3ds", path, 500, 256});
         return crafted.rows.back().name;
     };

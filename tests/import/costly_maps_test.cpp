@@ -58,7 +58,7 @@ protected:
         }
         const ChunkWriter model = Model3DS(meshes, materials);
         const fs::path path = folder / "model.3ds";
-        WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
+        WriteModelFile(path, model);
         return path.string();
     }
 

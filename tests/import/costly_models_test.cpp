@@ -6,13 +6,9 @@
 // proportion to its file, not to how often the import could pass over the same parts of it.
 
 #include "import/3ds/crafted_3ds.h"
-#include "import/import_3ds.h"
-#include "import/import_md3.h"
 #include "import/linked_folder.h"
 #include "import/md3/md3_writer.h"
 #include "import/peak_memory.h"
-#include "platform/streams.h"
-#include "platform/text.h"
 #include "scene_fixture.h"
 #include "temp_folder.h"
 
@@ -28,7 +24,7 @@ namespace fs = std::filesystem;
 
 fs::path Write3DS(const fs::path& folder, const ChunkWriter& model) {
     const fs::path path = folder / "model.3ds";
-    WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
+    WriteModelFile(path, model);
     return path;
 }
 

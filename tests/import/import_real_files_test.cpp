@@ -3,10 +3,7 @@
 // counts as another reader counts them, the model normalised into the unit cube, and test1.3ds
 // with its three textures.
 
-#include "import/import_3ds.h"
-#include "import/import_md3.h"
 #include "import/real_models.h"
-#include "platform/streams.h"
 #include "platform/text.h"
 #include "scene_fixture.h"
 #include "temp_folder.h"

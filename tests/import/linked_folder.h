@@ -3,6 +3,7 @@
 // A model's folder that many paths reach: links in it that lead back to the folder itself, and a
 // model whose maps are named through long chains of them.
 
+#include "import/3ds/crafted_3ds.h"
 #include "import/3ds/model_3ds.h"
 #include "temp_folder.h"
 
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace quorvane::test {
-
-// The prefix followed by the number. (Built by appending: GCC 12 warns of overlapping copies,
-// wrongly, where a literal and a temporary string are added.)
-inline std::string Numbered(const char* prefix, int number) {
-    std::string text = prefix;
-    text += std::to_string(number);
-    return text;
-}
 
 // The map name of map index: the links of the digits of index in base links (so that no two maps
 // share a path to a folder), then depth times "s0", then "missing.png", which the folder does not
@@ -53,14 +46,12 @@ inline std::filesystem::path WriteLinkedFolder(const std::filesystem::path& fold
     std::vector<MeshDescription> meshes;
     std::vector<MaterialDescription> materials;
     for (int i = 0; i < maps; ++i) {
-        MeshDescription mesh = BoxTriangle(Numbered("m", i), {float(i), 0, 0}, {i + 1.0f, 1, 1});
-        mesh.material = Numbered("material", i);
+        const MeshDescription mesh = CraftedMesh(i, Numbered("material", i));
         meshes.push_back(mesh);
         materials.push_back({mesh.material, {0.5f, 0.5f, 0.5f}, LinkedMapName(i, links, depth)});
     }
-    const ChunkWriter model = Model3DS(meshes, materials);
     const fs::path path = folder / "model.3ds";
-    WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
+    WriteModelFile(path, Model3DS(meshes, materials));
     return path;
 }
 

@@ -6,11 +6,7 @@
 // pak2-players.pk3. A change in how models are read that changes what any of them yields fails
 // here, with the new fingerprint of each model that changed.
 
-#include "import/import_3ds.h"
-#include "import/import_md3.h"
 #include "import/real_models.h"
-#include "platform/streams.h"
-#include "platform/text.h"
 #include "scene_fixture.h"
 #include "temp_folder.h"
 

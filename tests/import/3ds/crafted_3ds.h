@@ -12,13 +12,18 @@
 
 namespace quorvane::test {
 
-// A one-triangle mesh whose material group names material ("" for none).
+// The prefix followed by the number. (Built by appending: GCC 12 warns of overlapping copies,
+// wrongly, where a literal and a temporary string are added.)
+inline std::string Numbered(const char* prefix, int number) {
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
+// A one-triangle mesh "m<index>" whose material group names material ("" for none).
 inline MeshDescription CraftedMesh(int index, const std::string& material) {
-    // Built by appending: GCC 12 warns of overlapping copies, wrongly, where a literal and a
-    // temporary string are added.
-    std::string name = "m";
-    name += std::to_string(index);
-    MeshDescription mesh = BoxTriangle(name, {float(index), 0, 0}, {index + 1.0f, 1, 1});
+    MeshDescription mesh =
+        BoxTriangle(Numbered("m", index), {float(index), 0, 0}, {index + 1.0f, 1, 1});
     mesh.material = material;
     return mesh;
 }

@@ -4,9 +4,11 @@
 // one named triangle object per mesh.
 
 #include "chunk_writer.h"
+#include "temp_folder.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,11 @@ inline ChunkWriter Model3DS(const std::vector<MeshDescription>& meshes,
     }
     w.End().End();
     return w;
+}
+
+// Writes the file at path with the model's bytes.
+inline void WriteModelFile(const std::filesystem::path& path, const ChunkWriter& model) {
+    WriteWhole(path, std::string(model.Bytes().begin(), model.Bytes().end()));
 }
 
 // A mesh of one triangle spanning the box from lo to hi (its third corner at (lo.x, hi.y,
