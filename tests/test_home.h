@@ -41,10 +41,6 @@ public:
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
-    const std::filesystem::path& Path() const {
-        return folder_.Path();
-    }
-
 private:
     static void Set(const char* variable, const std::filesystem::path& path) {
         setenv(variable, path.c_str(), 1);

@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,10 +62,6 @@ std::string OneFrameFile(int width, int height, const std::string& codes) {
     return bytes + test::GifImage(0, 0, width, height, codes) + ";";
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 void QtDecode(benchmark::State& state, const fs::path& path) {
     for (auto _ : state) {
         QFile file(QString::fromStdString(path.string()));
@@ -84,13 +79,14 @@ void QtDecode(benchmark::State& state, const fs::path& path) {
 
 void Walk(benchmark::State& state, const fs::path& path) {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto bytes = static_cast<int64_t>(fs::file_size(path));
     WalkVerdict verdict;
     for (auto _ : state) {
-        BufferedFile file(fd.Get(), static_cast<int64_t>(fs::file_size(path)));
+        BufferedFile file(fd.Get(), bytes);
         verdict = CostlyContent("gif", file);
         benchmark::DoNotOptimize(verdict.workPixels);
     }
-    state.counters["MB"] = double(fs::file_size(path)) / 1e6;
+    state.counters["MB"] = double(bytes) / 1e6;
     state.counters["work_Mpixels"] = double(verdict.workPixels) / 1e6;
 }
 
@@ -111,9 +107,9 @@ int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const test::TempFolder folder;
     const fs::path detailed = folder.Path() / "detailed-4096x4096.gif";
-    WriteFile(detailed, OneFrameFile(kSide, kSide, test::LzwEncoded(DetailedPicture(), 8)));
+    test::WriteWhole(detailed, OneFrameFile(kSide, kSide, test::LzwEncoded(DetailedPicture(), 8)));
     const fs::path costly = folder.Path() / "4g-pixels-16x16.gif";
-    WriteFile(costly, OneFrameFile(16, 16, test::LzwZeros(int64_t{65535} * 65535)));
+    test::WriteWhole(costly, OneFrameFile(16, 16, test::LzwZeros(int64_t{65535} * 65535)));
 
     const auto add = [](const char* name, auto run) {
         benchmark::RegisterBenchmark(name, run)
