@@ -54,9 +54,12 @@ inline std::string StoredItxtChunk(size_t dataBytes) {
 // after its header) or after it.
 inline std::string GreyPng(int width, int height, const std::string& chunks = "",
                            bool after = false) {
+    if (!after) {
+        return ZeroPng(width, height, 8, 0, chunks);
+    }
     const std::string png = ZeroPng(width, height, 8, 0);
-    const size_t at = after ? png.size() - 12 : 8 + 25; // before IEND, or right after IHDR
-    return png.substr(0, at) + chunks + png.substr(at);
+    const size_t iend = png.size() - 12;
+    return png.substr(0, iend) + chunks + png.substr(iend);
 }
 
 // ---- ICO ----

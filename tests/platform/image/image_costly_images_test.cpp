@@ -10,13 +10,10 @@
 #include "platform/image/qt_pixels.h"
 #include "platform/image/texture_limits.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,12 +149,6 @@ TEST_F(CostlyImages, PngTextChunksChangeNothingAndCostNothing) {
     EXPECT_EQ(PixelsOf(pixel), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
-// What the header pass says of the file at path.
-ImageFileHeader HeaderOf(const std::string& path) {
-    const FileDescriptor fd(OpenImageFile(path));
-    return ReadImageFileHeader(fd.Get());
-}
-
 // Qt's reader makes a PNG image at the file's depth and converts it to four bytes a pixel beside
 // it: the header pass counts that image, as the reader makes it, rows padded and all, for every
 // bit depth and colour type (a palette of as many colours as the depth gives).
@@ -201,10 +192,7 @@ TEST_F(CostlyImages, A16BitPngWithinTheTextureLimitsLoads) {
 
 // A PNG of 8 x 8 pixels whose image data follows a private chunk of the given length.
 std::string PngAfterPrivateData(size_t privateBytes) {
-    const std::string png = test::ZeroPng(8, 8, 8, 0);
-    const size_t imageData = 8 + 25; // after the signature and the header
-    return png.substr(0, imageData) + PngChunk("prVt", std::string(privateBytes, 'p')) +
-           png.substr(imageData);
+    return test::ZeroPng(8, 8, 8, 0, PngChunk("prVt", std::string(privateBytes, 'p')));
 }
 
 // A decoder reads no more of a file than an image of its size can need (MostFileBytesOf: 32 MiB
@@ -236,8 +224,7 @@ TEST_F(CostlyImages, FilesMostlyOfHolesOrLargerThanAnyTextureFileAreRefusedUnrea
         // A file of a byte and a hole of a MiB takes fewer blocks than a MiB where holes are kept.
         const std::string probe = Write("probe", "x");
         ASSERT_EQ(::truncate(probe.c_str(), 1 << 20), 0);
-        struct stat info {};
-        if (::stat(probe.c_str(), &info) != 0 || info.st_blocks * 512 >= 1 << 20) {
+        if (!KeepsHoles(probe)) {
             GTEST_SKIP() << "the file system keeps no holes";
         }
     }

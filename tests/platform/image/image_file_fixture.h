@@ -1,12 +1,14 @@
 #pragma once
 
 // What the tests of texture files share: a folder to write files in and run ImageMagick in, the
-// pixels of a loaded bitmap, the message a load raises, and what a walk over a file's structure
-// says of some bytes.
+// pixels of a loaded bitmap, the message a load raises, what the header pass tells of a file,
+// files with holes, and what a walk over a file's structure says of some bytes.
 
 #include "platform/dx/bitmap.h"
 #include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
+#include "platform/image/image_file.h"
+#include "platform/image/texture_limits.h"
 #include "temp_folder.h"
 
 #include <QImage>
@@ -18,6 +20,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvane::test {
@@ -64,10 +68,13 @@ protected:
             << command;
     }
 
-    // The message LoadFromFile raises for the file, or "" when it loads.
-    static std::string LoadError(const std::string& path, TdxBitmap& bitmap) {
+    // The message LoadFromFile raises for the file, loaded within mostBytes with the header read
+    // of it, or "" when it loads.
+    static std::string LoadError(const std::string& path, TdxBitmap& bitmap,
+                                 int64_t mostBytes = kAnyDecodeCost,
+                                 const ImageFileHeader* header = nullptr) {
         try {
-            bitmap.LoadFromFile(path);
+            bitmap.LoadFromFile(path, mostBytes, header);
         } catch (const EdxBitmapError& e) {
             return e.what();
         }
@@ -78,6 +85,29 @@ protected:
     static std::string Refused(const std::string& path, const std::string& reason) {
         return "Cannot read the image \"" + path + "\": " + reason;
     }
+
+    // What ReadImageFileHeader tells of the file at path.
+    static ImageFileHeader HeaderOf(const std::string& path) {
+        const FileDescriptor fd(OpenImageFile(path));
+        return ReadImageFileHeader(fd.Get());
+    }
+
+    // A file of the bytes followed by a hole, up to size bytes; returns its path.
+    std::string WriteWithHole(const std::string& name, const std::string& bytes, int64_t size) {
+        const std::string path = Write(name, bytes);
+        EXPECT_EQ(::truncate(path.c_str(), size), 0);
+        return path;
+    }
+
+    // Whether the file system keeps the hole of probe, a file of a byte and a hole up to a MiB:
+    // whether it takes fewer blocks than a MiB.
+    static bool KeepsHoles(const std::string& probe) {
+        struct stat info {};
+        return ::stat(probe.c_str(), &info) == 0 && info.st_blocks * 512 < int64_t{1} << 20;
+    }
+
+    // Whether the folder's file system keeps holes, by a probe written with a hole.
+    bool KeepsHoles() { return KeepsHoles(WriteWithHole("probe", "x", int64_t{1} << 20)); }
 
     // What walk (a function of a BufferedFile) says of the bytes, written into a file of the
     // given name.

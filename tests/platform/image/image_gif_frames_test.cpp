@@ -71,14 +71,9 @@ protected:
     std::string LoadReason(const std::string& bytes, TdxBitmap& bitmap,
                            int64_t mostBytes = kMaxTextureBytes) {
         const std::string path = Write("image.gif", bytes);
-        try {
-            bitmap.LoadFromFile(path, mostBytes);
-        } catch (const EdxBitmapError& e) {
-            const std::string prefix = "Cannot read the image \"" + path + "\": ";
-            const std::string message = e.what();
-            return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
-        }
-        return "";
+        const std::string message = LoadError(path, bitmap, mostBytes);
+        const std::string prefix = Refused(path, "");
+        return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
     }
 
     // Expects the file at path to load with the size and pixels Qt's own reader makes of it.
@@ -346,9 +341,10 @@ TEST_F(GifFrames, TheCodesOfAnyMinimumSizeAreCountedAsTheDecoderReadsThem) {
             return GifStart(128, 128) +
                    GifImage(0, 0, 128, 128, LzwEncoded(pixels, bits), bits, colours) + ";";
         };
-        EXPECT_EQ(VerdictOf(file(frame)).workPixels, 0);
+        const std::string encoded = file(frame);
+        EXPECT_EQ(VerdictOf(encoded).workPixels, 0);
         EXPECT_EQ(VerdictOf(file(noise)).workPixels, 300);
-        const std::string path = Write("encoded.gif", file(frame));
+        const std::string path = Write("encoded.gif", encoded);
         ExpectQtsImage(path);
     }
 }

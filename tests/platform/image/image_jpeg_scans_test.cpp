@@ -4,7 +4,6 @@
 // a pass over the blocks of its components for each scan after the first. Real files from the
 // encoders in use load, at the cost their header now tells.
 #include "platform/dx/bitmap.h"
-#include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_images.h"
 #include "platform/image/image_file.h"
@@ -12,7 +11,6 @@
 #include "platform/image/jpeg_scans.h"
 #include "platform/image/texture_limits.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -58,12 +56,6 @@ protected:
         return WalkOver("walk.jpg", bytes, [](BufferedFile& file) {
             return WalkJpegScans(file, 0, file.Size(), kMaxJpegScans);
         });
-    }
-
-    // The cost ReadImageFileHeader tells of the file at path.
-    static int64_t CostOf(const std::string& path) {
-        const FileDescriptor fd(OpenImageFile(path));
-        return ReadImageFileHeader(fd.Get()).costBytes;
     }
 };
 
@@ -171,9 +163,9 @@ TEST_F(JpegScansTest, RealFilesLoadAtTheirCost) {
         Shell(c.command);
         const std::string path = (folder / c.name).string();
         if (c.cost >= 0) {
-            EXPECT_EQ(CostOf(path), c.cost);
+            EXPECT_EQ(HeaderOf(path).costBytes, c.cost);
         } else {
-            EXPECT_GT(CostOf(path), image);
+            EXPECT_GT(HeaderOf(path).costBytes, image);
         }
         TdxBitmap bitmap;
         EXPECT_EQ(LoadError(path, bitmap), "");

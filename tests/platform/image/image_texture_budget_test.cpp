@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -178,21 +176,6 @@ protected:
             paths.push_back(Write("map" + std::to_string(i) + ".png", SmallMap(i)));
         }
         return paths;
-    }
-
-    // A file of the bytes followed by a hole, up to size bytes; returns its path.
-    std::string WriteWithHole(const std::string& name, const std::string& bytes, int64_t size) {
-        const std::string path = Write(name, bytes);
-        EXPECT_EQ(::truncate(path.c_str(), size), 0);
-        return path;
-    }
-
-    // Whether the folder's file system keeps holes: a file of a byte and a hole of a MiB takes
-    // fewer blocks than a MiB.
-    bool KeepsHoles() {
-        const std::string path = WriteWithHole("probe", "x", 1 * kMiB);
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 && info.st_blocks * 512 < 1 * kMiB;
     }
 };
 

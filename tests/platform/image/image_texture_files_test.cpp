@@ -12,7 +12,6 @@
 #include "platform/image/qt_pixels.h"
 #include "platform/image/tga_file.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
@@ -338,21 +337,12 @@ TEST_F(TextureFiles, TheDecodeIsHeldToWhatItsHeaderTook) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("map", c.bytes);
-        ImageFileHeader header;
-        {
-            const FileDescriptor fd(OpenImageFile(path));
-            header = ReadImageFileHeader(fd.Get());
-        }
+        const ImageFileHeader header = HeaderOf(path);
         ASSERT_EQ(header.failure, "");
         ASSERT_GT(header.costBytes, 0);
         c.change(path);
         TdxBitmap bitmap;
-        std::string error;
-        try {
-            bitmap.LoadFromFile(path, header.costBytes, &header);
-        } catch (const EdxBitmapError& e) {
-            error = e.what();
-        }
+        const std::string error = LoadError(path, bitmap, header.costBytes, &header);
         EXPECT_EQ(error, c.width > 0 ? "" : Refused(path, "too large"));
         EXPECT_EQ(bitmap.Width(), c.width);
     }

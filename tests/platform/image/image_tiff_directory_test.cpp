@@ -8,18 +8,16 @@
 // scans than an image needs, JPEG tiles that overlap. A directory the walk cannot read is left to
 // the decoder.
 #include "platform/dx/bitmap.h"
-#include "platform/file_descriptor.h"
 #include "platform/image/buffered_file.h"
 #include "platform/image/costly_images.h"
 #include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
+#include "platform/image/qt_pixels.h"
 #include "platform/image/tiff_files.h"
 #include "platform/image/tiff_segments.h"
 #include "platform/image/webp_chunks.h"
 #include "platform/image/webp_files.h"
 
-#include <QImage>
-#include <QImageReader>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -40,19 +38,6 @@ using test::kModelFiles;
 using test::PixelsOf;
 using test::Quoted;
 
-// The pixels Qt's reader makes of the file by itself, as straight RGBA.
-std::vector<uint8_t> QtPixels(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(false);
-    QImage image = reader.read().convertToFormat(QImage::Format_RGBA8888);
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* row = image.constScanLine(y);
-        pixels.insert(pixels.end(), row, row + size_t(image.width()) * 4);
-    }
-    return pixels;
-}
-
 // A grey progressive JPEG of width x height of scans scans, the tile or strip of a TIFF file.
 std::string JpegTile(int width, int height, int scans) {
     return test::ManyScanJpeg(width, height, scans - 1);
@@ -69,9 +54,9 @@ std::string JbigSegment(uint32_t width, uint32_t height) {
 
 // A lossless WebP stream declaring width x height, with a little of its data.
 std::string WebpSegment(uint32_t width, uint32_t height) {
-    std::string chunk = {'\x2F'};
-    test::PutValue(chunk, (width - 1) | (height - 1) << 14, 4, false);
-    chunk += std::string(8, '\0');
+    test::LosslessBits header;
+    test::PutLosslessHeader(header, static_cast<int>(width), static_cast<int>(height));
+    const std::string chunk = header.Bytes() + std::string(8, '\0');
     std::string bytes = "RIFF";
     test::PutValue(bytes, 4 + 8 + chunk.size(), 4, false);
     bytes += "WEBPVP8L";
@@ -90,12 +75,6 @@ protected:
         return WalkOver("walk.tif", bytes, [](BufferedFile& file) { return TiffVerdict(file); });
     }
     std::string RefusalOf(const std::string& bytes) { return VerdictOf(bytes).refusal; }
-
-    // The cost ReadImageFileHeader tells of the file at path.
-    static int64_t CostOf(const std::string& path) {
-        const FileDescriptor fd(OpenImageFile(path));
-        return ReadImageFileHeader(fd.Get()).costBytes;
-    }
 };
 
 // Every compression the decoder is built with and the layouts and sample formats encoders write,
@@ -179,7 +158,7 @@ TEST_F(TiffDirectory, RealFilesLoad) {
         ASSERT_EQ(LoadError(path, bitmap), "");
         EXPECT_EQ(bitmap.Width(), c.width);
         EXPECT_EQ(bitmap.Height(), c.height);
-        EXPECT_TRUE(PixelsOf(bitmap) == QtPixels(path));
+        EXPECT_TRUE(PixelsOf(bitmap) == test::ReadWithQt(path).rgba);
         if (!c.same.empty()) {
             TdxBitmap same;
             same.LoadFromFile(c.same);
@@ -197,7 +176,7 @@ TEST_F(TiffDirectory, TilesLargerThanTheImageCostLittle) {
     EXPECT_EQ(RefusalOf(test::ReadWhole(path)), "");
     const int64_t image = 220 * 193 * 4;
     const int64_t tile = 256 * 256;
-    EXPECT_EQ(CostOf(path), image + tile * 3 + tile - 220 * 193);
+    EXPECT_EQ(HeaderOf(path).costBytes, image + tile * 3 + tile - 220 * 193);
 }
 
 // The cost of each shape, counted exactly, in both byte orders and as BigTIFF: the images are
@@ -293,7 +272,7 @@ TEST_F(TiffDirectory, CostlyTilesAreDeclinedByTheirCost) {
     for (const std::string& costly : {test::JpegTilesTiff(), test::DeflateTilesTiff()}) {
         SCOPED_TRACE(costly.size());
         const std::string path = Write("costly.tif", costly);
-        EXPECT_GT(CostOf(path), kSharedTextureBytes * 16);
+        EXPECT_GT(HeaderOf(path).costBytes, kSharedTextureBytes * 16);
         // Held to what a model's whole allowance could give it.
         TdxBitmap bitmap;
         EXPECT_THROW(bitmap.LoadFromFile(path, kSharedTextureBytes), EdxBitmapError);
@@ -307,7 +286,7 @@ TEST_F(TiffDirectory, CostlyTilesAreDeclinedByTheirCost) {
         TdxBitmap bitmap;
         ASSERT_EQ(LoadError(path, bitmap), "");
         EXPECT_EQ(bitmap.Width(), 64);
-        EXPECT_TRUE(PixelsOf(bitmap) == QtPixels(path));
+        EXPECT_TRUE(PixelsOf(bitmap) == test::ReadWithQt(path).rgba);
     }
 }
 
@@ -325,7 +304,6 @@ TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
         }
         return test::TiffFile(tags);
     };
-    const auto file = [](const TiffImage& tiff) { return test::TiffFile(tiff); };
     TiffImage compressionTwice = image(1, 8);
     compressionTwice.tags.push_back({test::kTiffCompression, test::kTiffShort, {6}});
     TiffImage compressionAsLong = image(1, 8);
@@ -349,13 +327,13 @@ TEST_F(TiffDirectory, WhatNoEncoderWritesIsRefused) {
     const std::vector<Case> cases = {
         {"256 entries", withUnknownTags(256 - 9), ""},
         {"257 entries", withUnknownTags(257 - 9), tags},
-        {"old-style JPEG", file(image(1, 8, 6)), compression},
-        {"JPEG 2000, as a LONG", file(compressionAsLong), compression},
-        {"a compression of no codec", file(image(1, 8, 12345)), compression},
-        {"old-style JPEG after none: the first counts", file(compressionTwice), ""},
-        {"LZMA", file(image(1, 8, 34925)), ""},
-        {"grey of 32 bits", file(image(1, 32)), ""},
-        {"65535 samples", file(TiffImage{4, 1, TiffSampleTags(65535, 8, 8), ""}), ""},
+        {"old-style JPEG", test::TiffFile(image(1, 8, 6)), compression},
+        {"JPEG 2000, as a LONG", test::TiffFile(compressionAsLong), compression},
+        {"a compression of no codec", test::TiffFile(image(1, 8, 12345)), compression},
+        {"old-style JPEG after none: the first counts", test::TiffFile(compressionTwice), ""},
+        {"LZMA", test::TiffFile(image(1, 8, 34925)), ""},
+        {"grey of 32 bits", test::TiffFile(image(1, 32)), ""},
+        {"65535 samples", test::TiffFile(TiffImage{4, 1, TiffSampleTags(65535, 8, 8), ""}), ""},
         {"JPEG tiles of 100 scans",
          test::TiffFile(SharedTiles(32, 16, 16, 16, 7, JpegTile(16, 16, 100))), ""},
         {"JPEG tiles of 101 scans", test::TiffFile(SharedTiles(32, 16, 16, 16, 7, jpeg)),

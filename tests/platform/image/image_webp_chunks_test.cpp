@@ -9,6 +9,7 @@
 #include "platform/image/buffered_file.h"
 #include "platform/image/image_file.h"
 #include "platform/image/image_file_fixture.h"
+#include "platform/image/qt_pixels.h"
 #include "platform/image/texture_budget.h"
 #include "platform/image/webp_bits.h"
 #include "platform/image/webp_chunks.h"
@@ -50,18 +51,6 @@ constexpr int64_t kMiB = int64_t{1} << 20;
 // 256 entries of four bytes, and its record.
 constexpr int64_t kOneSymbolGroupBytes = 5 * 256 * 4 + 568;
 
-// The pixels Qt's reader gives for the file (an animation's first frame on its canvas), as RGBA.
-std::vector<uint8_t> QtPixels(const std::string& path, int& width, int& height) {
-    QImageReader reader(QString::fromStdString(path), "webp");
-    QImage image = reader.read();
-    image.convertTo(QImage::Format_RGBA8888);
-    width = image.width();
-    height = image.height();
-    const uint8_t* bits = image.constBits();
-    return image.isNull() ? std::vector<uint8_t>()
-                          : std::vector<uint8_t>(bits, bits + image.sizeInBytes());
-}
-
 // The type of the first chunk after the extended header, or of the first chunk where there is
 // none; with the compression method of the alpha of a lossy image, where it has any.
 std::string ShapeOf(const std::string& bytes) {
@@ -97,15 +86,12 @@ protected:
                          const std::string& reference = "") {
         TdxBitmap bitmap;
         ASSERT_EQ(LoadError(path, bitmap), "");
-        int qtWidth = 0;
-        int qtHeight = 0;
-        const std::vector<uint8_t> qt =
-            QtPixels(reference.empty() ? path : reference, qtWidth, qtHeight);
+        const test::QtPixels qt = test::ReadWithQt(reference.empty() ? path : reference);
         ASSERT_EQ(bitmap.Width(), width);
         ASSERT_EQ(bitmap.Height(), height);
-        ASSERT_EQ(qtWidth, width);
-        ASSERT_EQ(qtHeight, height);
-        EXPECT_TRUE(PixelsOf(bitmap) == qt);
+        ASSERT_EQ(qt.width, width);
+        ASSERT_EQ(qt.height, height);
+        EXPECT_TRUE(PixelsOf(bitmap) == qt.rgba);
     }
 };
 
@@ -270,7 +256,7 @@ TEST_F(WebpFiles, LosslessStreamsTheDecoderRefusesAreRefused) {
         LosslessBits bits;
         test::PutLosslessHeader(bits, 16, 16);
         start(bits);
-        for (const int symbol : {0x80, 0x40, 0x20, 0xFF, 0}) {
+        for (const int symbol : test::kOpaqueGroup) {
             test::PutOneSymbolCode(bits, symbol);
         }
         return bits.Bytes();

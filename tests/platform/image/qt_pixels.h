@@ -40,15 +40,16 @@ inline QtPixels ReadWithQt(const std::string& path) {
     return pixels;
 }
 
-// An image of width x height pixels of one colour, in the format, as Qt's writer writes it.
+// An image of width x height pixels of one colour, in the format, as Qt's writer writes it at the
+// quality (-1 the writer's own).
 inline std::string QtWritten(int width, int height, const char* format,
-                             QRgb colour = qRgb(200, 100, 50)) {
+                             QRgb colour = qRgb(200, 100, 50), int quality = -1) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    image.save(&buffer, format, quality);
     return bytes.toStdString();
 }
 

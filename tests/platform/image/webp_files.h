@@ -6,10 +6,8 @@
 // image data is Qt's writer's; the rest is written byte by byte.
 
 #include "platform/image/costly_images.h"
+#include "platform/image/qt_pixels.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -39,13 +37,8 @@ inline std::string WebpFile(const std::string& chunks) {
 // The image chunk of an opaque image of width x height pixels of one colour (an RGB value), as
 // Qt's writer encodes it: lossy ("VP8 ") at a quality below 100, lossless ("VP8L") at 100.
 inline std::string ImageChunk(int width, int height, int quality, unsigned rgb = 0x3366CC) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(rgb);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "webp", quality);
-    return bytes.sliced(12).toStdString(); // after the RIFF header: the one chunk of the file
+    // After the RIFF header: the one chunk of the file.
+    return QtWritten(width, height, "webp", rgb, quality).substr(12);
 }
 
 inline std::string LossyChunk(int width, int height, unsigned rgb = 0x3366CC) {
